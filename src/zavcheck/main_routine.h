@@ -1,0 +1,29 @@
+// The interactive run: header band and banner, the checking loop, the orderly end.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "zavcheck/check_log.h"
+
+namespace zavcheck {
+
+inline constexpr std::string_view INSTRUCTION_LINE =
+    "Type words separated by spaces and press ENTER. A blank line ends the program.";
+
+// The banner's first two lines: the program and its author, and the word list in use.
+std::string title_line();
+std::string notice_line();
+
+// The alert shown when the log can be neither opened nor created.
+inline constexpr std::string_view ALERT_HEAD = "ALERT!";
+inline constexpr std::string_view ALERT_LINE_1 =
+    " Unable to write to the log file. Please run ZAVcheck in";
+inline constexpr std::string_view ALERT_LINE_2 =
+    "a folder where you have write access. Press any key to quit.";
+
+// Runs the program on the console until the user ends it; returns the exit code.
+// Input and output failures end the process from within (exit code 217).
+int run_console(console::Console& con, CheckLog& log);
+
+}  // namespace zavcheck
