@@ -4,6 +4,6 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZAV_BUILD_DIR:-$top/build}
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAV_WERROR=ON
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAV_WERROR=ON -DZAV_TESTS=ON -DZAV_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

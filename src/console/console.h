@@ -7,6 +7,7 @@
 // in-memory one for tests (memory_backend.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class Grid {
   const Cell& at(std::uint32_t x, std::uint32_t y) const;
 
  private:
+  std::size_t index(std::uint32_t x, std::uint32_t y) const;  // throws std::out_of_range
+
   std::uint32_t width_;
   std::uint32_t height_;
   std::vector<Cell> cells_;
@@ -47,7 +50,8 @@ class Grid {
 class Backend {
  public:
   virtual ~Backend() = default;
-  // The screen's size, read once when the facility starts.
+  // The screen's size, read once when the facility starts; a zero in either
+  // dimension means it could not be read, and the facility then takes 80 by 25.
   virtual Point screen_size() = 0;
   // Makes the shown screen equal the grid, with the cursor at `cursor` (absolute).
   // A failure to show ends the run (exit 217).
@@ -84,6 +88,24 @@ class Console {
 
   const Grid& grid() const;
   Point cursor() const;  // absolute
+
+ private:
+  void put(std::uint8_t ch);
+  void line_feed();
+  void scroll_window();
+  void clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t top,
+                   std::uint32_t bottom);
+  void show();
+
+  Backend& backend_;
+  Grid grid_;
+  // The active window, absolute and inclusive; the cursor never leaves it.
+  std::uint32_t left_;
+  std::uint32_t top_;
+  std::uint32_t right_;
+  std::uint32_t bottom_;
+  Point cursor_;
+  std::uint8_t attr_ = LIGHTGRAY;
 };
 
 }  // namespace console

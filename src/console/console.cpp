@@ -1,0 +1,164 @@
+#include "console/console.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace console {
+namespace {
+
+// The screen's size where the back end cannot tell it.
+constexpr Point DEFAULT_SIZE{80, 25};
+
+Grid blank_screen(Point reported) {
+  const Point size = reported.x == 0 || reported.y == 0 ? DEFAULT_SIZE : reported;
+  return Grid(size.x, size.y);
+}
+
+}  // namespace
+
+Grid::Grid(std::uint32_t width, std::uint32_t height)
+    : width_(width), height_(height), cells_(std::size_t{width} * height) {}
+
+Cell& Grid::at(std::uint32_t x, std::uint32_t y) { return cells_[index(x, y)]; }
+const Cell& Grid::at(std::uint32_t x, std::uint32_t y) const { return cells_[index(x, y)]; }
+
+std::size_t Grid::index(std::uint32_t x, std::uint32_t y) const {
+  if (x < 1 || x > width_ || y < 1 || y > height_) {
+    throw std::out_of_range("console cell " + std::to_string(x) + "," + std::to_string(y) +
+                            " outside a " + std::to_string(width_) + "x" +
+                            std::to_string(height_) + " grid");
+  }
+  return std::size_t{y - 1} * width_ + (x - 1);
+}
+
+Console::Console(Backend& backend)
+    : backend_(backend),
+      grid_(blank_screen(backend.screen_size())),
+      left_(1),
+      top_(1),
+      right_(grid_.width()),
+      bottom_(grid_.height()) {
+  show();
+}
+
+std::uint32_t Console::WINDMINX() const { return left_; }
+std::uint32_t Console::WINDMINY() const { return top_; }
+std::uint32_t Console::WINDMAXX() const { return right_; }
+std::uint32_t Console::WINDMAXY() const { return bottom_; }
+std::uint8_t Console::TEXTATTR() const { return attr_; }
+
+void Console::WINDOW(std::uint8_t left, std::uint8_t top, std::uint8_t right,
+                     std::uint8_t bottom) {
+  if (left < 1 || left > right || right > grid_.width()) return;
+  if (top < 1 || top > bottom || bottom > grid_.height()) return;
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+  cursor_ = {left_, top_};
+  show();
+}
+
+// Foreground in bits 0-3 and the bright background in bit 7; the background's
+// colour bits 4-6 stay.
+void Console::TEXTCOLOR(std::uint8_t colour) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (colour & 0x8F));
+}
+
+void Console::TEXTBACKGROUND(std::uint8_t colour) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void Console::NORMVIDEO() { attr_ = LIGHTGRAY; }
+
+void Console::CLRSCR() {
+  clear_cells(left_, right_, top_, bottom_);
+  cursor_ = {left_, top_};
+  show();
+}
+
+void Console::CLREOL() {
+  clear_cells(cursor_.x, right_, cursor_.y, cursor_.y);
+  show();
+}
+
+void Console::GOTOXY(std::uint8_t x, std::uint8_t y) {
+  if (x < 1 || y < 1) return;
+  const std::uint32_t column = left_ + x - 1;
+  const std::uint32_t row = top_ + y - 1;
+  if (column > right_ || row > bottom_) return;
+  cursor_ = {column, row};
+  show();
+}
+
+std::uint32_t Console::WHEREY() const { return cursor_.y - top_ + 1; }
+
+std::uint8_t Console::READKEY() { return backend_.read_key(); }
+
+void Console::write(std::string_view text) {
+  for (const char c : text) {
+    switch (const auto ch = static_cast<std::uint8_t>(c)) {
+      case 13:
+        cursor_.x = left_;
+        break;
+      case 10:
+        line_feed();
+        break;
+      case 8:
+        if (cursor_.x > left_) --cursor_.x;
+        break;
+      case 7:
+        break;
+      default:
+        put(ch);
+    }
+  }
+  show();
+}
+
+void Console::writeln(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  write(line);
+}
+
+const Grid& Console::grid() const { return grid_; }
+Point Console::cursor() const { return cursor_; }
+
+// The cursor leaves the last column at once, so a character written into the
+// bottom row's last column scrolls the window before anything else comes.
+void Console::put(std::uint8_t ch) {
+  grid_.at(cursor_.x, cursor_.y) = Cell{ch, attr_};
+  if (cursor_.x < right_) {
+    ++cursor_.x;
+  } else {
+    cursor_.x = left_;
+    line_feed();
+  }
+}
+
+void Console::line_feed() {
+  if (cursor_.y < bottom_) {
+    ++cursor_.y;
+  } else {
+    scroll_window();
+  }
+}
+
+void Console::scroll_window() {
+  for (std::uint32_t y = top_; y < bottom_; ++y) {
+    for (std::uint32_t x = left_; x <= right_; ++x) grid_.at(x, y) = grid_.at(x, y + 1);
+  }
+  clear_cells(left_, right_, bottom_, bottom_);
+}
+
+void Console::clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t top,
+                          std::uint32_t bottom) {
+  for (std::uint32_t y = top; y <= bottom; ++y) {
+    for (std::uint32_t x = left; x <= right; ++x) grid_.at(x, y) = Cell{' ', attr_};
+  }
+}
+
+void Console::show() { backend_.show(grid_, cursor_); }
+
+}  // namespace console

@@ -1,0 +1,62 @@
+// The back end on a POSIX terminal: raw mode, drawing with ANSI/VT sequences,
+// keys through KeyDecoder. The drawing and the colour mapping are pure pieces
+// (Renderer, sgr, glyph) so that tests can drive them without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+namespace console {
+
+// The SGR sequence that selects the colours of a console attribute.
+std::string sgr(std::uint8_t attr);
+
+// The bytes, in UTF-8, that show a cell's character. Control characters show as
+// the PC's glyphs for them, 128-159 (no glyphs in Latin-1) as U+FFFD, the rest as
+// Latin-1.
+std::string glyph(std::uint8_t ch);
+
+// Remembers what the terminal shows and makes the bytes that turn it into a new
+// grid and cursor: only cells that changed are sent. No I/O.
+class Renderer {
+ public:
+  // The bytes to send; empty when the terminal already shows this.
+  std::string frame(const Grid& grid, Point cursor);
+
+ private:
+  std::optional<Grid> shown_;
+  std::optional<std::uint8_t> attr_;  // the terminal's current colours, when known
+  std::optional<Point> at_;           // the terminal's cursor, when known
+};
+
+// Takes over the terminal for the life of the object: raw mode, auto-wrap off,
+// and the terminal given back as found on every way out (destructor or
+// restore(), common::fatal's cleanup, SIGTERM, SIGINT, SIGQUIT, SIGHUP).
+// Both descriptors must be terminals; one Terminal at a time. Any failure to set
+// the terminal up, read a key or write ends the run through common::fatal.
+class Terminal final : public Backend {
+ public:
+  Terminal(int in_fd, int out_fd);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Gives the terminal back as found; doing it again does nothing.
+  void restore();
+
+  Point screen_size() override;
+  void show(const Grid& grid, Point cursor) override;
+  std::uint8_t read_key() override;
+
+ private:
+  int in_fd_;
+  int out_fd_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace console

@@ -1,0 +1,241 @@
+// End-to-end test harness: runs a program in a pseudo-terminal that the test
+// makes itself and reads what the program draws through an independent
+// terminal emulator (libvterm), so that tests need no terminal of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using std::chrono::milliseconds;
+
+// Colours are console colour numbers 0-15: bit 0 blue, bit 1 green, bit 2 red,
+// bit 3 bright. Two values stand outside that range:
+inline constexpr int kDefaultColour = -1;  // the terminal's own default, which a program cannot know
+inline constexpr int kOtherColour = -2;    // a colour that is none of the 16
+
+// Columns and rows count from 1.
+struct Position {
+  int x = 1;
+  int y = 1;
+  bool operator==(const Position&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Position& p);
+
+struct Cell {
+  char32_t ch = U' ';  // U' ' for an erased cell, 0 for the right half of a wide character
+  int fg = kDefaultColour;  // as shown: reverse video is already applied
+  int bg = kDefaultColour;
+  bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// A snapshot of the emulated screen: a plain value, safe to keep and compare.
+class Screen {
+ public:
+  enum class Dump { text, colours };
+
+  Screen(int cols, int rows);
+
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+
+  // Throw std::out_of_range outside the screen.
+  const Cell& at(int x, int y) const;
+  Cell& at(int x, int y);
+  char32_t ch(int x, int y) const { return at(x, y).ch; }
+  int fg(int x, int y) const { return at(x, y).fg; }
+  int bg(int x, int y) const { return at(x, y).bg; }
+
+  // UTF-8, every column of the row (an erased cell is a space).
+  std::string row(int y) const;
+  // The characters of `length` cells from column x of row y.
+  std::string text(int x, int y, int length) const;
+  // One character a cell: the colour as a hex digit 0-F, '-' for
+  // kDefaultColour, '?' for kOtherColour.
+  std::string fg_row(int y) const;
+  std::string bg_row(int y) const;
+
+  // The first place, row by row, where `text` begins.
+  std::optional<Position> find(std::string_view text) const;
+  bool contains(std::string_view text) const { return find(text).has_value(); }
+
+  // Rows with numbers and a column ruler; with Dump::colours each row is
+  // followed by its fg_row and bg_row.
+  std::string dump(Dump what = Dump::text) const;
+
+  Position cursor;
+  bool cursor_visible = true;
+  int bells = 0;  // bell characters received so far
+
+  bool operator==(const Screen&) const = default;
+
+ private:
+  std::string colour_row(int y, int Cell::*colour) const;
+
+  int cols_;
+  int rows_;
+  std::vector<Cell> cells_;
+};
+// gtest prints a Screen as its dump with colours.
+void PrintTo(const Screen& screen, std::ostream* os);
+
+struct TerminalOptions {
+  bool utf8 = true;
+  // Show bold text in colours 0-7 as 8-15, as some terminals do and others
+  // do not; off, a program must ask for bright colours themselves.
+  bool bold_is_bright = false;
+};
+
+// The emulator alone: bytes in, screen out.
+class Terminal {
+ public:
+  Terminal(int cols, int rows, TerminalOptions options = {});
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void feed(std::string_view bytes);
+  Screen screen() const;
+  // Where the terminal's answers to queries (a cursor position report, for
+  // one) go; without a sink they are dropped.
+  void on_reply(std::function<void(std::string_view)> sink);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct ExitStatus {
+  enum class Kind { exited, signalled };
+  Kind kind = Kind::exited;
+  int value = 0;  // the exit code or the signal number
+
+  static ExitStatus exited(int code) { return {Kind::exited, code}; }
+  static ExitStatus signalled(int signal) { return {Kind::signalled, signal}; }
+  bool operator==(const ExitStatus&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ExitStatus& status);
+
+struct User {
+  std::string name;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+// Throws std::runtime_error when there is no such user.
+User lookup_user(const std::string& name);
+
+// The modes of a terminal in ordinary line mode, as `stty sane` leaves them.
+struct termios cooked_termios();
+// What differs between two sets of terminal modes, readably ("c_lflag:
+// ICANON cleared; c_cc[VMIN]: 1 -> 0"); empty when they are the same.
+std::string termios_changes(const struct termios& before, const struct termios& after);
+
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  // Hands the directory to the user, for a program run as that user.
+  void give_to(const User& user) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole files as bytes; both throw std::runtime_error on failure.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+struct SessionOptions {
+  std::filesystem::path program;
+  std::vector<std::string> args;
+  std::filesystem::path working_directory;  // empty: the test's own
+  // Changes to the program's environment, which otherwise holds only PATH
+  // and TERM=xterm-256color; nullopt removes a variable.
+  std::map<std::string, std::optional<std::string>> environment;
+  int cols = 80;
+  int rows = 25;
+  std::optional<User> user;  // run as this user (needs root)
+  struct termios termios = cooked_termios();  // the pty's modes at the start
+  TerminalOptions terminal;
+  milliseconds timeout{5000};  // for every wait that is given none
+};
+
+// One run of a program in a pseudo-terminal of its own. The constructor
+// starts it and throws std::system_error when it cannot; the destructor kills
+// what is left of it (SIGKILL to its process group) and reaps it.
+class PtySession {
+ public:
+  explicit PtySession(SessionOptions options);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  pid_t pid() const;
+  const SessionOptions& options() const;
+
+  // Types the bytes; with a gap, one byte at a time with the gap between.
+  void send(std::string_view bytes, milliseconds gap = milliseconds{0});
+
+  // What the emulator shows now, and every byte the program wrote so far.
+  Screen screen() const;
+  std::string output() const;
+
+  // Each waits until the screen satisfies it, at most `timeout` (default:
+  // options().timeout); a failure carries the screen's dump. A program that
+  // closes its terminal ends the wait at once.
+  testing::AssertionResult wait_until(const std::function<bool(const Screen&)>& holds,
+                                      std::string_view what,
+                                      std::optional<milliseconds> timeout = std::nullopt);
+  testing::AssertionResult wait_for_text(std::string_view text,
+                                         std::optional<milliseconds> timeout = std::nullopt);
+  testing::AssertionResult wait_for_text(int row, std::string_view text,
+                                         std::optional<milliseconds> timeout = std::nullopt);
+  // Until the program has written nothing for `quiet`: to check that a key
+  // changed nothing, for one.
+  testing::AssertionResult settle(milliseconds quiet = milliseconds{200},
+                                  std::optional<milliseconds> timeout = std::nullopt);
+
+  // The program's end, once all it wrote is on the screen; nullopt when it
+  // has not ended within the timeout. Stray processes left in its process
+  // group are killed.
+  std::optional<ExitStatus> wait_exit(std::optional<milliseconds> timeout = std::nullopt);
+  // Without waiting: nullopt while it runs.
+  std::optional<ExitStatus> exit_status();
+  // Sends the signal to the program; throws std::logic_error once it has been reaped.
+  void kill(int signal);
+  // Closes the terminal's master side: the program's terminal hangs up (SIGHUP).
+  void close_master();
+
+  // The pty's modes now, and as they were set before the program started.
+  struct termios termios() const;
+  const struct termios& termios_at_start() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace e2e

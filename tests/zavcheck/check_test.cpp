@@ -1,0 +1,42 @@
+#include "zavcheck/check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zavcheck {
+namespace {
+
+TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
+  struct Case {
+    std::string line;
+    std::string logged;
+    std::string shown;
+    bool good;
+  };
+  const std::vector<Case> cases = {
+      {"cat dog", "GOOD   cat dog", "GOOD   cat dog", true},
+      {"cat xyzzy", " BAD   cat xyzzy*", " BAD   cat xyzzy", false},
+      {"qzx cat xyzzy", " BAD   qzx* cat xyzzy*", " BAD   qzx cat xyzzy", false},
+      {"zebra", "GOOD   zebra", "GOOD   zebra", true},
+      {"xyzzy xyzzy", " BAD   xyzzy* xyzzy*", " BAD   xyzzy xyzzy", false},
+      {"a", " BAD   a*", " BAD   a", false},  // no word of one letter is listed
+  };
+  for (const auto& c : cases) {
+    const Verdict verdict = check_line(c.line);
+    EXPECT_EQ(verdict.OUT, c.logged) << c.line;
+    EXPECT_EQ(shown_text(verdict), c.shown) << c.line;
+    EXPECT_EQ(verdict.good, c.good) << c.line;
+  }
+}
+
+TEST(CheckLine, VerdictLineIsSevenLongerThanTheLine) {
+  const std::string line = "the cat and the dog";
+  const Verdict verdict = check_line(line);
+  EXPECT_EQ(shown_text(verdict).size(), line.size() + 7);
+  EXPECT_EQ(verdict.OUT.substr(6, 2), " t");  // the first word begins in column 8
+}
+
+}  // namespace
+}  // namespace zavcheck

@@ -1,0 +1,78 @@
+#include "zavcheck/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zavcheck {
+namespace {
+
+TEST(PadCenter, CentresInTheFieldOrLeavesLongTextAlone) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::size_t left;   // spaces expected on the left
+    std::size_t right;  // and on the right
+  };
+  const std::vector<Case> cases = {
+      {"0123456789", 79, 34, 35},  // 39 - 5 on the left, the rest on the right
+      {std::string(78, 'x'), 79, 0, 1},
+      {"abc", 10, 4, 3},
+      {"abcd", 10, 3, 3},
+      {"", 4, 2, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string padded = PADCENTER(c.text, c.width);
+    EXPECT_EQ(padded, std::string(c.left, ' ') + c.text + std::string(c.right, ' ')) << c.text;
+  }
+  EXPECT_EQ(PADCENTER("exactly", 7), "exactly");
+  EXPECT_EQ(PADCENTER("longer than", 4), "longer than");
+}
+
+TEST(WordDelimiters, AreTheControlCodesTheSpaceAndFifteenPunctuationMarks) {
+  std::string delimiters;
+  for (int c = 0; c < 256; ++c) {
+    if (is_word_delimiter(static_cast<unsigned char>(c)) && c > 32) delimiters += static_cast<char>(c);
+  }
+  EXPECT_EQ(delimiters, "\"'(),./:;[\\]`{}");
+  for (int c = 0; c <= 32; ++c) EXPECT_TRUE(is_word_delimiter(static_cast<unsigned char>(c))) << c;
+  for (const unsigned char c : {'-', '!', '?', '|', '~', 'a', '0', 127, 200, 255}) {
+    EXPECT_FALSE(is_word_delimiter(c)) << int{c};
+  }
+}
+
+TEST(ForEachWord, SplitsOnRunsOfDelimitersIgnoringTheEnds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {" ,. ", {}},
+      {"cat", {"cat"}},
+      {"cat dog", {"cat", "dog"}},
+      {"  cat,,;dog. ", {"cat", "dog"}},
+      {"it's (x-ray) {ok}", {"it", "s", "x-ray", "ok"}},
+      {"cat cat", {"cat", "cat"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words;
+    for_each_word(c.text, [&](std::string_view w) { words.emplace_back(w); });
+    EXPECT_EQ(words, c.words) << c.text;
+  }
+}
+
+TEST(TextOperations, DelcharsDelspace1TrimLowercase) {
+  EXPECT_EQ(DELCHARS(" BAD  cat* dog*", '*'), " BAD  cat dog");
+  EXPECT_EQ(DELCHARS("***", '*'), "");
+  EXPECT_EQ(DELSPACE1("  Cat   DOG "), " Cat DOG ");
+  EXPECT_EQ(DELSPACE1("a\t\tb"), "a\t\tb");  // only the space counts
+  EXPECT_EQ(TRIM(" \t cat dog \r\n"), "cat dog");
+  EXPECT_EQ(TRIM("   "), "");
+  EXPECT_EQ(lowercase("Cat DOG zZ"), "cat dog zz");
+  EXPECT_EQ(lowercase("\xC4@["), "\xC4@[");
+}
+
+}  // namespace
+}  // namespace zavcheck

@@ -1,0 +1,123 @@
+// zavgen LIST OUTPUT NAME RIGHTS: makes the word graph table of the word list LIST and
+// writes it to OUTPUT as a C++ source, with NAME and RIGHTS as the list's name and
+// rights holder for the banner. Prints the table's properties. On any fault it says
+// "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
+// one, which no longer matches the list) and exits with 1.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <variant>
+
+#include "zavgen/dawg.h"
+#include "zavgen/properties.h"
+#include "zavgen/source.h"
+#include "zavgen/wordlist.h"
+
+namespace {
+
+struct Failure {
+  std::string what;
+};
+
+std::string system_error(const std::string& path, const char* doing) {
+  return path + ": cannot " + doing + ": " + std::strerror(errno);
+}
+
+std::string read_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure{system_error(path, "open")};
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const Failure failure{system_error(path, "read")};
+      ::close(fd);
+      throw failure;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Writes beside PATH and renames, so that PATH holds either nothing or a whole table.
+void write_file(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw Failure{system_error(temporary, "create")};
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const Failure failure{system_error(temporary, "write")};
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      throw failure;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    const Failure failure{system_error(temporary, "write")};
+    ::unlink(temporary.c_str());
+    throw failure;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const Failure failure{system_error(path, "replace")};
+    ::unlink(temporary.c_str());
+    throw failure;
+  }
+}
+
+void run(const std::string& list, const std::string& output, const std::string& name,
+         const std::string& rights) {
+  const std::string text = read_file(list);
+  auto read = zavgen::read_words(text);
+  if (const auto* fault = std::get_if<zavgen::ListFault>(&read)) {
+    const std::string at = fault->line == 0 ? list : list + ':' + std::to_string(fault->line);
+    throw Failure{at + ": " + fault->what};
+  }
+  const auto& words = std::get<std::vector<std::string_view>>(read);
+  if (words.size() > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
+
+  auto built = zavgen::build(words);
+  if (const auto* fault = std::get_if<std::string>(&built)) throw Failure{list + ": " + *fault};
+  const auto& table = std::get<std::vector<std::uint32_t>>(built);
+  // The table is checked as the program will use it; a fault here is the generator's.
+  auto broken = zavgen::check_table(table);
+  if (!broken) broken = zavgen::check_spells(table, words);
+  if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
+
+  const std::string source =
+      zavgen::table_source(table, name, rights, static_cast<std::uint32_t>(words.size()));
+  std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words.size(),
+              zavgen::format_properties(zavgen::properties_of(table)).c_str());
+  if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
+  write_file(output, source);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: zavgen LIST OUTPUT NAME RIGHTS\n");
+    return 2;
+  }
+  try {
+    run(argv[1], argv[2], argv[3], argv[4]);
+  } catch (const Failure& failure) {
+    ::unlink(argv[2]);
+    std::fprintf(stderr, "error: %s\n", failure.what.c_str());
+    return 1;
+  }
+  return 0;
+}
