@@ -1,9 +1,9 @@
 #include "zavgen/dawg.h"
 
+#include <bit>
 #include <cstdio>
-#include <unordered_set>
 
-#include "zav/zav.h"
+#include "zavgen/wordlist.h"
 
 namespace zavgen {
 namespace {
@@ -16,41 +16,56 @@ bool has(std::uint32_t word, std::uint32_t flag) { return (word & flag) == flag;
 std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
 char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
 
-// Sibling lists known by their first index, hashed and compared through the table
-// they lie in, so that a finished list is looked up without being copied. The table
-// may grow (and move) while the set is in use. Every list must end with NODEEND.
-template <typename Table>
-struct ListHash {
-  const Table* table;
-  std::size_t operator()(std::uint32_t start) const {
+// Sibling lists below the root list, known by their first index and hashed and
+// compared through the table they lie in, so that a list is looked up without being
+// copied. Open addressing in one array: 0, the root list, marks a free slot.
+class ListSet {
+ public:
+  explicit ListSet(std::size_t lists) : slots_(std::bit_ceil(2 * lists + 2), 0) {}
+
+  // The start of the list in TABLE equal to the one at START: an earlier one, or START
+  // itself, which is then added. Every list must end with NODEEND.
+  std::uint32_t insert(std::span<const std::uint32_t> table, std::uint32_t start) {
+    const std::uint32_t found = place(table, start);
+    if (found == start && ++size_ * 2 > slots_.size()) grow(table);
+    return found;
+  }
+
+ private:
+  static std::uint64_t hash(std::span<const std::uint32_t> table, std::uint32_t start) {
     std::uint64_t hash = 0;
-    for (std::size_t n = start;; ++n) {
-      const std::uint32_t word = (*table)[n];
-      hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
-      if (has(word, NODEEND)) return static_cast<std::size_t>(hash ^ hash >> 32);
+    for (std::uint32_t n = start;; ++n) {
+      hash = (hash ^ table[n]) * 0x9E3779B97F4A7C15u;
+      if (has(table[n], NODEEND)) return hash ^ hash >> 29;
     }
   }
-};
 
-template <typename Table>
-struct ListEqual {
-  const Table* table;
-  bool operator()(std::uint32_t a, std::uint32_t b) const {
+  static bool equal(std::span<const std::uint32_t> table, std::uint32_t a, std::uint32_t b) {
     for (;; ++a, ++b) {
-      const std::uint32_t word = (*table)[a];
-      if (word != (*table)[b]) return false;
-      if (has(word, NODEEND)) return true;
+      if (table[a] != table[b]) return false;
+      if (has(table[a], NODEEND)) return true;
     }
   }
+
+  std::uint32_t place(std::span<const std::uint32_t> table, std::uint32_t start) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash(table, start) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == 0) return slots_[slot] = start;
+      if (equal(table, slots_[slot], start)) return slots_[slot];
+    }
+  }
+
+  void grow(std::span<const std::uint32_t> table) {
+    std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    for (const std::uint32_t start : old) {
+      if (start != 0) place(table, start);
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::size_t size_ = 0;
 };
-
-template <typename Table>
-using ListSet = std::unordered_set<std::uint32_t, ListHash<Table>, ListEqual<Table>>;
-
-template <typename Table>
-ListSet<Table> list_set(const Table& table, std::size_t lists) {
-  return ListSet<Table>(lists, ListHash<Table>{&table}, ListEqual<Table>{&table});
-}
 
 template <typename... Args>
 std::string describe(const char* format, Args... args) {
@@ -61,10 +76,12 @@ std::string describe(const char* format, Args... args) {
 
 }  // namespace
 
-std::variant<std::vector<std::uint32_t>, std::string> build(
-    std::span<const std::string_view> words) {
+std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view list) {
+  // A table never has more nodes than the list has letters, and the root list: with
+  // room for all of them it never moves, and only the nodes written cost memory.
   std::vector<std::uint32_t> table(ROOT_SIZE, 0);
-  auto placed = list_set(table, words.size() / 2);
+  table.reserve(ROOT_SIZE + list.size());
+  ListSet placed(list.size() / 32);
 
   // The lists of the path to the last word, the root list first: their nodes in
   // one stack, each list from its begin to the next one's. A node's child list is
@@ -81,19 +98,20 @@ std::variant<std::vector<std::uint32_t>, std::string> build(
     const auto start = static_cast<std::uint32_t>(table.size());
     table.insert(table.end(), pending.begin() + static_cast<std::ptrdiff_t>(begin), pending.end());
     pending.resize(begin);
-    const auto [it, is_new] = placed.insert(start);
-    if (!is_new) {
+    const std::uint32_t shared = placed.insert(table, start);
+    if (shared != start) {
       table.resize(start);
     } else if (start > NODEMASK) {
       return describe("a list would begin at node %u, past %u, the largest child index",
                       static_cast<unsigned>(start), static_cast<unsigned>(NODEMASK));
     }
-    pending.back() |= *it;
+    pending.back() |= shared;
     return std::nullopt;
   };
 
   std::string_view before;
-  for (const std::string_view word : words) {
+  while (!list.empty()) {
+    const std::string_view word = take_line(list);
     std::size_t common = 0;
     while (common < before.size() && common < word.size() && before[common] == word[common]) {
       ++common;
@@ -113,9 +131,7 @@ std::variant<std::vector<std::uint32_t>, std::string> build(
   }
 
   // The root list keeps every letter, found by position, whether a word begins with it or not.
-  for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) {
-    table[n] = node_word(static_cast<char>(FIRST_LETTER + n), 0, 0);
-  }
+  for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table[n] = node_word(static_cast<char>(FIRST_LETTER + n), 0, 0);
   for (const std::uint32_t word : pending) table[(word >> 24) - static_cast<unsigned char>(FIRST_LETTER)] = word;
   table[ROOT_SIZE - 1] |= NODEEND;
   return table;
@@ -143,49 +159,40 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
                       n == ROOT_SIZE - 1 ? "missing" : "before node 25");
     }
   }
-  if (!has(table[size - 1], NODEEND)) {
-    return describe("node %zu, the table's last, lacks NODEEND", size - 1);
-  }
+  if (!has(table[size - 1], NODEEND)) return describe("node %zu, the table's last, lacks NODEEND", size - 1);
 
-  // Every node's list, known by its first node; the root list is the list at 0.
-  std::vector<std::uint32_t> list_of(size, 0);
-  std::vector<std::uint32_t> starts;
-  for (std::size_t n = ROOT_SIZE; n < size; ++n) {
-    if (has(table[n - 1], NODEEND)) {
-      starts.push_back(static_cast<std::uint32_t>(n));
-    } else if (letter_of(table[n]) <= letter_of(table[n - 1])) {
-      return describe("node %zu: letter %c does not come after %c, the node before it in its list", n,
-                      letter_of(table[n]), letter_of(table[n - 1]));
-    }
-    list_of[n] = starts.back();
-    if (child_of(table[n]) == 0 && !has(table[n], WORDEND)) {
-      return describe("node %zu: neither children nor WORDEND", n);
-    }
-  }
+  std::size_t lists = 0;
+  for (const std::uint32_t word : table) lists += has(word, NODEEND);
+  ListSet seen(lists);
+  std::uint32_t own = 0;  // the first node of the list that node N is in
   for (std::size_t n = 0; n < size; ++n) {
-    const std::uint32_t child = child_of(table[n]);
-    if (child == 0) continue;
-    if (child < ROOT_SIZE) return describe("node %zu: child index %u points into the root list", n, child);
-    if (child >= size) {
-      return describe("node %zu: child index %u is past the table's last node %zu", n, child, size - 1);
+    if (n >= ROOT_SIZE) {
+      if (has(table[n - 1], NODEEND)) {
+        own = static_cast<std::uint32_t>(n);
+        const std::uint32_t equal = seen.insert(table, own);
+        if (equal != own) return describe("the lists at nodes %u and %u are equal", equal, own);
+      } else if (letter_of(table[n]) <= letter_of(table[n - 1])) {
+        return describe("node %zu: letter %c does not come after %c, the node before it in its list", n,
+                        letter_of(table[n]), letter_of(table[n - 1]));
+      }
     }
+    const std::uint32_t child = child_of(table[n]);
+    if (child == 0) {
+      if (n >= ROOT_SIZE && !has(table[n], WORDEND)) return describe("node %zu: neither children nor WORDEND", n);
+      continue;
+    }
+    if (child < ROOT_SIZE) return describe("node %zu: child index %u points into the root list", n, child);
+    if (child >= size) return describe("node %zu: child index %u is past the table's last node %zu", n, child, size - 1);
     if (!has(table[child - 1], NODEEND)) {
       return describe("node %zu: child index %u is not the first node of a list", n, child);
     }
-    if (n >= ROOT_SIZE && child >= list_of[n]) {
-      return describe("node %zu: child list at %u does not lie before the node's own list at %u", n,
-                      child, list_of[n]);
+    if (n >= ROOT_SIZE && child >= own) {
+      return describe("node %zu: child list at %u does not lie before the node's own list at %u", n, child, own);
     }
   }
 
-  auto seen = list_set(table, starts.size());
-  for (const std::uint32_t start : starts) {
-    const auto [it, is_new] = seen.insert(start);
-    if (!is_new) return describe("the lists at nodes %u and %u are equal", *it, start);
-  }
-
   // Child lists lie before the lists that point to them, so one pass from the last
-  // list down marks every list that the root list reaches.
+  // list down meets every list after all the lists that can point to it.
   std::vector<bool> reached(size, false);
   auto reach_from = [&](std::size_t start) {
     for (std::size_t n = start;; ++n) {
@@ -194,48 +201,29 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
     }
   };
   reach_from(0);
-  for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-    if (!reached[*start]) return describe("the list at node %u is not reachable from the root list", *start);
-    reach_from(*start);
+  for (std::size_t start = size - 1; start >= ROOT_SIZE; --start) {
+    if (!has(table[start - 1], NODEEND)) continue;
+    if (!reached[start]) return describe("the list at node %zu is not reachable from the root list", start);
+    reach_from(start);
   }
   return std::nullopt;
 }
 
-std::optional<std::string> check_spells(std::span<const std::uint32_t> table,
-                                        std::span<const std::string_view> words) {
-  // A depth-first walk in letter order meets the words in ascending order. PATH holds
-  // the node at each depth, WORD their letters.
-  std::vector<std::uint32_t> path{0};
-  std::string word;
-  std::size_t next = 0;
-  while (!path.empty()) {
-    const std::uint32_t node = table[path.back()];
-    word.push_back(letter_of(node));
-    if (has(node, WORDEND)) {
-      if (next == words.size()) return "the table spells \"" + word + "\" past the list's last word";
-      if (word != words[next]) {
-        return "the table spells \"" + word + "\" where the list has \"" + std::string(words[next]) + '"';
-      }
-      ++next;
+std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list) {
+  std::optional<std::string> fault;
+  spell(table, [&](std::string_view word) {
+    if (fault) return;
+    if (list.empty()) {
+      fault = "the table spells \"" + std::string(word) + "\" after the list's last word";
+      return;
     }
-    if (child_of(node) != 0) {
-      path.push_back(child_of(node));
-      continue;
+    const std::string_view expected = take_line(list);
+    if (word != expected) {
+      fault = "the table spells \"" + std::string(word) + "\" where the list has \"" + std::string(expected) + '"';
     }
-    // No children: go on with the next node of the deepest list not yet done.
-    while (!path.empty() && has(table[path.back()], NODEEND)) {
-      path.pop_back();
-      word.pop_back();
-    }
-    if (!path.empty()) {
-      ++path.back();
-      word.pop_back();
-    }
-  }
-  if (next != words.size()) {
-    return "the table lacks \"" + std::string(words[next]) + "\" and the words after it";
-  }
-  return std::nullopt;
+  });
+  if (!fault && !list.empty()) fault = "the table lacks \"" + std::string(take_line(list)) + "\" and the words after it";
+  return fault;
 }
 
 }  // namespace zavgen

@@ -4,6 +4,7 @@
 // "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
 // one, which no longer matches the list) and exits with 1.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
@@ -29,25 +32,43 @@ std::string system_error(const std::string& path, const char* doing) {
   return path + ": cannot " + doing + ": " + std::strerror(errno);
 }
 
-std::string read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Failure{system_error(path, "open")};
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const Failure failure{system_error(path, "read")};
+// The list's text, mapped rather than read: it is read once, front to back, and
+// mapped pages come from the page cache without a copy.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure{system_error(path, "open")};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      const Failure failure{S_ISDIR(status.st_mode) ? path + ": cannot read: is a directory"
+                                                     : system_error(path, "read")};
       ::close(fd);
       throw failure;
     }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    size_ = static_cast<std::size_t>(status.st_size);
+    if (size_ != 0) {
+      data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (data_ == MAP_FAILED) {
+        const Failure failure{system_error(path, "read")};
+        ::close(fd);
+        throw failure;
+      }
+    }
+    ::close(fd);
   }
-  ::close(fd);
-  return text;
-}
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (size_ != 0) ::munmap(data_, size_);
+  }
+
+  std::string_view text() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // Writes beside PATH and renames, so that PATH holds either nothing or a whole table.
 void write_file(const std::string& path, const std::string& text) {
@@ -80,26 +101,26 @@ void write_file(const std::string& path, const std::string& text) {
 
 void run(const std::string& list, const std::string& output, const std::string& name,
          const std::string& rights) {
-  const std::string text = read_file(list);
-  auto read = zavgen::read_words(text);
-  if (const auto* fault = std::get_if<zavgen::ListFault>(&read)) {
+  const MappedFile file(list);
+  const std::string_view text = file.text();
+  const auto counted = zavgen::count_words(text);
+  if (const auto* fault = std::get_if<zavgen::ListFault>(&counted)) {
     const std::string at = fault->line == 0 ? list : list + ':' + std::to_string(fault->line);
     throw Failure{at + ": " + fault->what};
   }
-  const auto& words = std::get<std::vector<std::string_view>>(read);
-  if (words.size() > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
+  const std::size_t words = std::get<std::size_t>(counted);
+  if (words > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
 
-  auto built = zavgen::build(words);
+  auto built = zavgen::build(text);
   if (const auto* fault = std::get_if<std::string>(&built)) throw Failure{list + ": " + *fault};
   const auto& table = std::get<std::vector<std::uint32_t>>(built);
   // The table is checked as the program will use it; a fault here is the generator's.
   auto broken = zavgen::check_table(table);
-  if (!broken) broken = zavgen::check_spells(table, words);
+  if (!broken) broken = zavgen::check_spells(table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
-  const std::string source =
-      zavgen::table_source(table, name, rights, static_cast<std::uint32_t>(words.size()));
-  std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words.size(),
+  const std::string source = zavgen::table_source(table, name, rights, static_cast<std::uint32_t>(words));
+  std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
               zavgen::format_properties(zavgen::properties_of(table)).c_str());
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
   write_file(output, source);

@@ -106,29 +106,13 @@ Properties properties_of(std::span<const std::uint32_t> table) {
     }
   }
 
-  // Per list: the shortest and longest word endings it begins, and its nodes as a
-  // tree. Child lists lie before the lists that point to them (the root list, at 0,
-  // last of all), so one pass in index order sees every child list first.
-  std::vector<std::uint32_t> shortest(size, 0);
-  std::vector<std::uint32_t> longest(size, 0);
-  std::vector<std::uint64_t> tree(size, 0);
-  auto measure = [&](std::uint32_t start) {
-    std::uint32_t lo = UINT32_MAX;
-    std::uint32_t hi = 0;
-    std::uint64_t nodes = 0;
-    for (std::uint32_t n = start;; ++n) {
-      const std::uint32_t child = child_of(table[n]);
-      if (child != 0 || has(table[n], WORDEND)) {
-        lo = std::min(lo, has(table[n], WORDEND) ? 1 : 1 + shortest[child]);
-        hi = std::max(hi, child != 0 ? 1 + longest[child] : 1);
-        nodes += 1 + (child != 0 ? tree[child] : 0);
-      }
-      if (has(table[n], NODEEND)) break;
-    }
-    shortest[start] = lo == UINT32_MAX ? 0 : lo;
-    longest[start] = hi;
-    tree[start] = nodes;
-  };
+  p.shortest_word = UINT32_MAX;
+  p.tree_nodes = spell(table, [&](std::string_view word) {
+    const auto length = static_cast<std::uint32_t>(word.size());
+    p.shortest_word = std::min(p.shortest_word, length);
+    p.longest_word = std::max(p.longest_word, length);
+  });
+  if (p.longest_word == 0) p.shortest_word = 0;
 
   p.shortest_list = UINT32_MAX;
   std::uint32_t start = 0;
@@ -143,21 +127,14 @@ Properties properties_of(std::span<const std::uint32_t> table) {
     p.lists_of_three += length == 3;
     p.full_lists += length == ROOT_SIZE;
     if (start >= ROOT_SIZE) {
-      measure(start);
       if (parents[start] > 1) {
         ++p.shared_lists;
         p.shared_list_nodes += length;
-      }
-      if (parents[start] > 1 && parents[start] > p.most_shared.parents) {
-        p.most_shared = list_info(table, parents, start);
+        if (parents[start] > p.most_shared.parents) p.most_shared = list_info(table, parents, start);
       }
     }
     start = n + 1;
   }
-  measure(0);
-  p.shortest_word = shortest[0];
-  p.longest_word = longest[0];
-  p.tree_nodes = tree[0];
   if (largest_child != 0) p.largest_child = list_info(table, parents, largest_child);
   if (smallest_root_child != 0) p.smallest_root_child = list_info(table, parents, smallest_root_child);
   return p;

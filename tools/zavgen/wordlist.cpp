@@ -14,15 +14,19 @@ std::string quoted(std::string_view word) {
 
 }  // namespace
 
-std::variant<std::vector<std::string_view>, ListFault> read_words(std::string_view text) {
-  std::vector<std::string_view> words;
+std::string_view take_line(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
+std::variant<std::size_t, ListFault> count_words(std::string_view text) {
+  std::string_view before;
   std::size_t line = 0;
   while (!text.empty()) {
     ++line;
-    const std::size_t end = text.find('\n');
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-
+    const std::string_view word = take_line(text);
     if (word.empty()) return ListFault{line, "empty line"};
     for (const char c : word) {
       if (c < 'a' || c > 'z') {
@@ -32,17 +36,12 @@ std::variant<std::vector<std::string_view>, ListFault> read_words(std::string_vi
         return ListFault{line, what};
       }
     }
-    if (!words.empty()) {
-      const std::string_view before = words.back();
-      if (word == before) return ListFault{line, "duplicate of the line before: " + quoted(word)};
-      if (word < before) {
-        return ListFault{line, "out of order: " + quoted(word) + " after " + quoted(before)};
-      }
-    }
-    words.push_back(word);
+    if (word == before) return ListFault{line, "duplicate of the line before: " + quoted(word)};
+    if (word < before) return ListFault{line, "out of order: " + quoted(word) + " after " + quoted(before)};
+    before = word;
   }
-  if (words.empty()) return ListFault{0, "the list holds no words"};
-  return words;
+  if (line == 0) return ListFault{0, "the list holds no words"};
+  return line;
 }
 
 }  // namespace zavgen

@@ -1,0 +1,234 @@
+// The key decoder: what READKEY returns for the bytes terminals send.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+std::string drain(KeyDecoder& decoder) {
+  std::string out;
+  while (const auto ch = decoder.next()) out += static_cast<char>(*ch);
+  return out;
+}
+
+// All bytes in one read, then quiet long enough to settle whatever is left.
+std::string decode_whole(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes);
+  decoder.elapse(KeyDecoder::ESCAPE_WAIT);
+  return drain(decoder);
+}
+
+// One byte a read, each just inside the wait after the one before.
+std::string decode_split(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::string out;
+  for (const char b : bytes) {
+    decoder.feed(std::string_view(&b, 1));
+    decoder.elapse(KeyDecoder::ESCAPE_WAIT - 1ms);
+    out += drain(decoder);
+  }
+  decoder.elapse(KeyDecoder::ESCAPE_WAIT);
+  return out + drain(decoder);
+}
+
+std::string ext(std::uint8_t code) { return "\0"s + static_cast<char>(code); }
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::string keys;
+};
+
+// clang-format off
+const Case CASES[] = {
+    {"letter", "a", "a"},
+    {"capital", "Q", "Q"},
+    {"space", " ", " "},
+    {"Enter", "\r", "\r"},
+    {"Backspace as most terminals send it", "\x7f", "\b"},
+    {"Ctrl+H", "\b", "\b"},
+    {"Tab", "\t", "\t"},
+    {"Ctrl+C, Ctrl+\\, Ctrl+Z, Ctrl+S, Ctrl+Q as characters", "\x03\x1c\x1a\x13\x11", "\x03\x1c\x1a\x13\x11"},
+    {"Ctrl+@ sends 0: BIOS 0 3", "\0"s, ext(3)},
+    {"lone Escape", "\x1b", "\x1b"},
+    {"several keys in one read", "ab\x1b[Acd", "ab" + ext(72) + "cd"},
+
+    // Cursor keys, CSI (normal mode) and SS3 (application mode).
+    {"Up CSI", "\x1b[A", ext(72)},      {"Up SS3", "\x1bOA", ext(72)},
+    {"Down CSI", "\x1b[B", ext(80)},    {"Down SS3", "\x1bOB", ext(80)},
+    {"Right CSI", "\x1b[C", ext(77)},   {"Right SS3", "\x1bOC", ext(77)},
+    {"Left CSI", "\x1b[D", ext(75)},    {"Left SS3", "\x1bOD", ext(75)},
+    {"Home xterm", "\x1b[H", ext(71)},  {"Home SS3", "\x1bOH", ext(71)},
+    {"End xterm", "\x1b[F", ext(79)},   {"End SS3", "\x1bOF", ext(79)},
+    {"Home Linux console/tmux/screen", "\x1b[1~", ext(71)},
+    {"End Linux console/tmux/screen", "\x1b[4~", ext(79)},
+    {"Home rxvt", "\x1b[7~", ext(71)},  {"End rxvt", "\x1b[8~", ext(79)},
+    {"Insert", "\x1b[2~", ext(82)},     {"Delete", "\x1b[3~", ext(83)},
+    {"Page Up", "\x1b[5~", ext(73)},    {"Page Down", "\x1b[6~", ext(81)},
+    {"Shift+Tab", "\x1b[Z", ext(15)},
+
+    // Function keys.
+    {"F1 SS3", "\x1bOP", ext(59)},  {"F2 SS3", "\x1bOQ", ext(60)},
+    {"F3 SS3", "\x1bOR", ext(61)},  {"F4 SS3", "\x1bOS", ext(62)},
+    {"F1 old xterm", "\x1b[11~", ext(59)}, {"F4 old xterm", "\x1b[14~", ext(62)},
+    {"F1 Linux console", "\x1b[[A", ext(59)}, {"F2 Linux console", "\x1b[[B", ext(60)},
+    {"F5 Linux console", "\x1b[[E", ext(63)},
+    {"F5", "\x1b[15~", ext(63)},  {"F6", "\x1b[17~", ext(64)},  {"F7", "\x1b[18~", ext(65)},
+    {"F8", "\x1b[19~", ext(66)},  {"F9", "\x1b[20~", ext(67)},  {"F10", "\x1b[21~", ext(68)},
+    {"F11", "\x1b[23~", ext(133)}, {"F12", "\x1b[24~", ext(134)},
+
+    // Modifiers: xterm's parameter, older SS3 forms, rxvt's finals.
+    {"Shift+Up has no code of its own", "\x1b[1;2A", ext(72)},
+    {"Ctrl+Up", "\x1b[1;5A", ext(141)},   {"Alt+Up", "\x1b[1;3A", ext(152)},
+    {"Ctrl+Alt+Up: Alt wins", "\x1b[1;7A", ext(152)},
+    {"Meta is not kept", "\x1b[1;9A", ext(72)},
+    {"Ctrl+Down", "\x1b[1;5B", ext(145)}, {"Ctrl+Left", "\x1b[1;5D", ext(115)},
+    {"Ctrl+Right", "\x1b[1;5C", ext(116)}, {"Alt+Right", "\x1b[1;3C", ext(157)},
+    {"Ctrl+Home", "\x1b[1;5H", ext(119)}, {"Ctrl+End", "\x1b[1;5F", ext(117)},
+    {"Ctrl+Page Up", "\x1b[5;5~", ext(132)}, {"Ctrl+Page Down", "\x1b[6;5~", ext(118)},
+    {"Ctrl+Delete", "\x1b[3;5~", ext(147)}, {"Alt+Insert", "\x1b[2;3~", ext(162)},
+    {"Shift+F1", "\x1b[1;2P", ext(84)},   {"Ctrl+F5", "\x1b[15;5~", ext(98)},
+    {"Alt+F10", "\x1b[21;3~", ext(113)},  {"Shift+F11", "\x1b[23;2~", ext(135)},
+    {"Alt+F12", "\x1b[24;3~", ext(140)},
+    {"Ctrl+Up old SS3", "\x1bO5A", ext(141)}, {"Shift+F1 old SS3", "\x1bO2P", ext(84)},
+    {"Shift+F1 Linux console", "\x1b[25~", ext(84)},
+    {"Shift+F8 Linux console", "\x1b[34~", ext(91)},
+    {"Shift+Up rxvt", "\x1b[a", ext(72)}, {"Ctrl+Up rxvt", "\x1bOa", ext(141)},
+    {"Shift+Insert rxvt", "\x1b[2$", ext(82)}, {"Ctrl+Delete rxvt", "\x1b[3^", ext(147)},
+    {"Shift+F11 rxvt", "\x1b[23$", ext(135)},
+    {"Alt+Up as Escape then Up", "\x1b\x1b[A", ext(152)},
+
+    // Alt with a key: Escape then the character.
+    {"Alt+x", "\x1bx", ext(45)},   {"Alt+X", "\x1bX", ext(45)},
+    {"Alt+q", "\x1bq", ext(16)},   {"Alt+m", "\x1bm", ext(50)},
+    {"Alt+1", "\x1b" "1", ext(120)}, {"Alt+0", "\x1b" "0", ext(129)},
+    {"Alt+! is Alt with the 1 key", "\x1b!", ext(120)},
+    {"Alt+=", "\x1b=", ext(131)},  {"Alt+/", "\x1b/", ext(53)},
+    {"Alt+Backspace", "\x1b\x7f", ext(14)}, {"Alt+Enter", "\x1b\r", ext(28)},
+    {"Alt+Tab", "\x1b\t", ext(165)}, {"Alt+Space", "\x1b ", ext(57)},
+    {"Alt+[ once the wait is over", "\x1b[", ext(26)},
+    {"Alt+O once the wait is over", "\x1bO", ext(24)},
+    {"Alt+Escape", "\x1b\x1b", ext(1)},
+
+    // The keypad in application mode still types.
+    {"keypad Enter", "\x1bOM", "\r"}, {"keypad 0", "\x1bOp", "0"},
+    {"keypad 9", "\x1bOy", "9"},      {"keypad *", "\x1bOj", "*"},
+
+    // Unknown sequences go whole, and what follows them is typed.
+    {"unknown ~ key", "\x1b[99~a", "a"},
+    {"huge parameter", "\x1b[99999999999999999999~a", "a"},
+    {"device attributes report", "\x1b[?1;2ca", "a"},
+    {"mouse report", "\x1b[<0;10;5Ma", "a"},
+    {"bracketed paste marks", "\x1b[200~x\x1b[201~", "x"},
+    {"unknown letter with modifier", "\x1b[1;5Xa", "a"},
+    {"unknown SS3", "\x1bOZa", "a"},
+    {"unknown Linux console key", "\x1b[[Za", "a"},
+    {"intermediate byte", "\x1b[2 qa", "a"},
+    {"Ctrl+Alt+A has no BIOS code", "\x1b\x01" "a", "a"},
+    {"Alt with a character beyond ASCII", "\x1b\xc3\xa9" "a", "a"},
+    {"sequence cut short by a control character", "\x1b[1;\r", "\r"},
+    {"sequence cut short by a new one", "\x1b[1;5\x1b[B", ext(80)},
+    {"sequence cut short by the wait", "\x1b[1;", ""},
+
+    // UTF-8: one character, Latin-1 where it can be.
+    {"e acute", "\xc3\xa9", "\xe9"},
+    {"y diaeresis", "\xc3\xbf", "\xff"},
+    {"no-break space", "\xc2\xa0", "\xa0"},
+    {"C1 control U+0080", "\xc2\x80", "\x80"},
+    {"euro sign, beyond Latin-1", "\xe2\x82\xac", "\x1a"},
+    {"emoji", "\xf0\x9f\x98\x80", "\x1a"},
+    {"U+10FFFF", "\xf4\x8f\xbf\xbf", "\x1a"},
+    {"lone continuation byte", "\x80", "\x1a"},
+    {"byte never in UTF-8", "\xff", "\x1a"},
+    {"overlong slash", "\xc0\xaf", "\x1a\x1a"},
+    {"overlong three bytes", "\xe0\x80\xaf", "\x1a\x1a\x1a"},
+    {"surrogate", "\xed\xa0\x80", "\x1a\x1a\x1a"},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\x1a\x1a\x1a\x1a"},
+    {"character broken by a letter", "\xc3" "a", "\x1a" "a"},
+    {"character broken by a sequence", "\xe2\x82\x1b[A", "\x1a" + ext(72)},
+    {"character cut short by the wait", "\xe2\x82", "\x1a"},
+    {"Latin-1 byte from a terminal not in UTF-8", "\xe9" "t\xe9", "\x1a" "t\x1a"},
+};
+// clang-format on
+
+class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderTable, InOneRead) {
+  EXPECT_EQ(decode_whole(GetParam().bytes), GetParam().keys) << GetParam().what;
+}
+
+TEST_P(KeyDecoderTable, SplitAcrossReadsInsideTheWait) {
+  EXPECT_EQ(decode_split(GetParam().bytes), GetParam().keys) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTable, ::testing::ValuesIn(CASES));
+
+TEST(KeyDecoderWait, LoneEscapeIsTheEscapeKeyOnlyOnceTheWaitIsOver) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  decoder.elapse(49ms);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_EQ(decoder.wait(), KeyDecoder::Duration(1ms));
+  decoder.elapse(1ms);
+  EXPECT_EQ(decoder.next(), 27);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_EQ(decoder.wait(), std::nullopt);
+}
+
+TEST(KeyDecoderWait, SequenceCompletedAt49MsIsAKeyAt50MsEscapeAndTypedCharacters) {
+  KeyDecoder inside;
+  inside.feed("\x1b");
+  inside.elapse(49ms);
+  inside.feed("[A");
+  EXPECT_EQ(drain(inside), ext(72));
+
+  KeyDecoder outside;
+  outside.feed("\x1b");
+  outside.elapse(50ms);
+  outside.feed("[A");
+  EXPECT_EQ(drain(outside), "\x1b[A");
+}
+
+TEST(KeyDecoderWait, QuietTimeAddsUpAndStartsAgainWithEveryRead) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  decoder.elapse(30ms);
+  decoder.feed("[");
+  decoder.elapse(30ms);  // 60 ms since the Escape, 30 since the last byte
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_EQ(decoder.wait(), KeyDecoder::Duration(20ms));
+  decoder.elapse(10ms);
+  decoder.elapse(10ms);
+  EXPECT_EQ(drain(decoder), ext(26));  // ESC [ alone: Alt+[
+}
+
+TEST(KeyDecoderWait, QuietBeforeTheEscapeDoesNotCount) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.wait(), std::nullopt);
+  decoder.elapse(1s);
+  decoder.feed("a\x1b");
+  EXPECT_EQ(decoder.next(), 'a');
+  EXPECT_EQ(decoder.wait(), KeyDecoder::ESCAPE_WAIT);
+  decoder.elapse(49ms);
+  EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(KeyDecoderWait, ExtendedCodeFollowsItsZeroAtOnce) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[1;5A");
+  EXPECT_EQ(decoder.wait(), std::nullopt);
+  EXPECT_EQ(decoder.next(), 0);
+  EXPECT_EQ(decoder.next(), 141);
+}
+
+}  // namespace
+}  // namespace console

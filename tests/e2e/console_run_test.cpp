@@ -1,0 +1,187 @@
+// The program at a terminal, as a person at the table uses it: run in a
+// pseudo-terminal and read through an independent terminal emulator.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace {
+
+using e2e::ExitStatus;
+using e2e::Position;
+using e2e::PtySession;
+using e2e::Screen;
+using e2e::SessionOptions;
+using e2e::TempDir;
+
+constexpr int YELLOW = 14, BLUE = 1, LIGHTGRAY = 7, BLACK = 0, LIGHTGREEN = 10, LIGHTMAGENTA = 13;
+const std::string INSTRUCTION =
+    "Type words separated by spaces and press ENTER. A blank line ends the program.";
+
+SessionOptions options_in(const TempDir& dir, int cols = 80, int rows = 25) {
+  SessionOptions options;
+  options.program = ZAVCHECK_PATH;
+  options.working_directory = dir.path();
+  options.cols = cols;
+  options.rows = rows;
+  return options;
+}
+
+void expect_colours(const Screen& screen, int y, int from, int to, int fg, int bg) {
+  for (int x = from; x <= to; ++x) {
+    EXPECT_EQ(screen.fg(x, y), fg) << "column " << x << ", row " << y << "\n" << screen.dump(Screen::Dump::colours);
+    EXPECT_EQ(screen.bg(x, y), bg) << "column " << x << ", row " << y;
+  }
+}
+
+std::string trimmed_row(const Screen& screen, int y) {
+  std::string row = screen.row(y);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// Ends a run at its exit question and checks the orderly end.
+void end_run(PtySession& run) {
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text("Do you want to end the program?"));
+  run.send("y");
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, ExitStatus::exited(0));
+}
+
+TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
+  TempDir dir;
+  PtySession run(options_in(dir));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  Screen screen = run.screen();
+  EXPECT_TRUE(screen.row(1).find("ZAVcheck") != std::string::npos) << screen.dump();
+  EXPECT_TRUE(screen.row(2).find("SCOWL") != std::string::npos) << screen.dump();
+  EXPECT_EQ(screen.row(3), INSTRUCTION + "  ");
+  for (int y = 1; y <= 3; ++y) expect_colours(screen, y, 1, 80, YELLOW, BLUE);
+  for (int y = 4; y <= 25; ++y) expect_colours(screen, y, 1, 80, LIGHTGRAY, BLACK);
+  EXPECT_EQ(screen.cursor, (Position{8, 4}));
+
+  run.send("Cat  dog");
+  ASSERT_TRUE(run.wait_for_text(4, "check> Cat  dog"));
+  run.send("\rcat xyzzy\r");
+  ASSERT_TRUE(run.wait_for_text(6, "check> "));
+  screen = run.screen();
+  EXPECT_EQ(trimmed_row(screen, 4), "GOOD   cat dog");
+  expect_colours(screen, 4, 1, 14, LIGHTGREEN, BLACK);
+  EXPECT_EQ(trimmed_row(screen, 5), " BAD   cat xyzzy");
+  expect_colours(screen, 5, 2, 16, LIGHTMAGENTA, BLACK);
+  expect_colours(screen, 6, 1, 80, LIGHTGRAY, BLACK);
+  EXPECT_EQ(screen.cursor, (Position{8, 6}));
+
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text(6, "Do you want to end the program? ('y' for yes, any other key for no)"));
+  run.send("n");
+  ASSERT_TRUE(run.wait_until([](const Screen& s) { return trimmed_row(s, 6) == "check>"; }, "prompt back"));
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text(6, "Do you want"));
+  run.send("y");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
+  screen = run.screen();
+  for (int y = 1; y <= 25; ++y) {
+    EXPECT_EQ(trimmed_row(screen, y), "") << screen.dump();
+    expect_colours(screen, y, 1, 80, LIGHTGRAY, BLACK);
+  }
+  EXPECT_EQ(screen.cursor, (Position{1, 1}));
+  EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+}
+
+TEST(ConsoleRun, ScrollingLeavesTheBannerInPlace) {
+  TempDir dir;
+  PtySession run(options_in(dir, 80, 8));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  for (int i = 0; i < 7; ++i) run.send("zebra\r");
+  ASSERT_TRUE(run.wait_until(
+      [](const Screen& s) { return trimmed_row(s, 7) == "GOOD   zebra" && trimmed_row(s, 8) == "check>"; },
+      "seven verdicts, scrolled"));
+  const Screen screen = run.screen();
+  EXPECT_EQ(screen.row(3), INSTRUCTION + "  ");
+  for (int y = 1; y <= 3; ++y) expect_colours(screen, y, 1, 80, YELLOW, BLUE);
+  for (int y = 4; y <= 7; ++y) EXPECT_EQ(trimmed_row(screen, y), "GOOD   zebra") << screen.dump();
+  end_run(run);
+}
+
+TEST(ConsoleRun, ControlKeysAndCursorKeysTypeNothing) {
+  TempDir dir;
+  PtySession run(options_in(dir));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  // Ctrl+C, Ctrl+Z, Ctrl+\, Up, Left, Delete, F1, a lone Escape, Tab, digits.
+  run.send("\x03\x1a\x1c\x1b[A\x1b[D\x1b[3~\x1bOP\t42");
+  run.send("\x1b");
+  ASSERT_TRUE(run.settle());
+  EXPECT_EQ(trimmed_row(run.screen(), 4), "check>");
+  EXPECT_FALSE(run.exit_status().has_value());
+  run.send("cat\r");
+  ASSERT_TRUE(run.wait_for_text(4, "GOOD   cat"));
+  end_run(run);
+}
+
+TEST(ConsoleRun, OtherSizes) {
+  {
+    SCOPED_TRACE("78 columns: the instruction line fills the band and scrolls out the title");
+    TempDir dir;
+    PtySession run(options_in(dir, 78, 25));
+    ASSERT_TRUE(run.wait_for_text(4, "check> "));
+    const Screen screen = run.screen();
+    EXPECT_EQ(screen.row(2), INSTRUCTION);
+    EXPECT_EQ(trimmed_row(screen, 3), "");
+    expect_colours(screen, 3, 1, 78, YELLOW, BLUE);
+    EXPECT_TRUE(screen.row(1).find("SCOWL") != std::string::npos) << screen.dump();
+    end_run(run);
+  }
+  {
+    SCOPED_TRACE("40 columns: a line of at most 32 characters");
+    TempDir dir;
+    PtySession run(options_in(dir, 40, 12));
+    ASSERT_TRUE(run.wait_for_text(4, "check> "));
+    run.send(std::string(40, 'a'));
+    ASSERT_TRUE(run.wait_for_text(4, "check> " + std::string(32, 'a')));
+    ASSERT_TRUE(run.settle());
+    EXPECT_EQ(run.screen().cursor, (Position{40, 4}));
+    EXPECT_EQ(trimmed_row(run.screen(), 5), "");
+    run.send("\r");
+    ASSERT_TRUE(run.wait_for_text(4, " BAD   " + std::string(32, 'a')));
+    end_run(run);
+  }
+}
+
+TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
+  for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    PtySession run(options_in(dir));
+    ASSERT_TRUE(run.wait_for_text(4, "check> "));
+    run.send("cat\r");
+    ASSERT_TRUE(run.wait_for_text(4, "GOOD   cat"));
+    run.kill(signal);
+    ASSERT_EQ(run.wait_exit(), ExitStatus::signalled(signal));
+    EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+    EXPECT_TRUE(run.screen().cursor_visible);
+    const std::string log = e2e::read_file(dir / "zavcheck.log");
+    EXPECT_TRUE(log.ends_with("   GOOD   cat\r\n")) << log;  // the record before is complete
+  }
+}
+
+TEST(ConsoleRun, TheTerminalGoingAwayEndsTheRunWithTheLogComplete) {
+  TempDir dir;
+  PtySession run(options_in(dir));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  run.send("cat\rdog\r");
+  ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
+  run.close_master();
+  const auto status = run.wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(*status == ExitStatus::signalled(SIGHUP) || *status == ExitStatus::exited(217)) << *status;
+  const std::string log = e2e::read_file(dir / "zavcheck.log");
+  EXPECT_EQ(log.size(), 2 * std::string("2025-07-04 09:05:03   GOOD   cat\r\n").size()) << log;
+}
+
+}  // namespace

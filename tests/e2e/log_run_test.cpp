@@ -1,0 +1,241 @@
+// The check log as runs at a terminal leave it, read back as bytes.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace {
+
+using e2e::ExitStatus;
+using e2e::Position;
+using e2e::PtySession;
+using e2e::read_file;
+using e2e::Screen;
+using e2e::SessionOptions;
+using e2e::TempDir;
+using e2e::write_file;
+
+constexpr int LIGHTRED = 12, LIGHTGRAY = 7, BLACK = 0;
+
+SessionOptions options_in(const TempDir& dir) {
+  SessionOptions options;
+  options.program = ZAVCHECK_PATH;
+  options.working_directory = dir.path();
+  return options;
+}
+
+std::string trimmed_row(const Screen& screen, int y) {
+  std::string row = screen.row(y);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// The records of a log, time stamps checked for their form and removed.
+std::vector<std::string> records(const std::string& log, char separator = ':') {
+  const std::string sep = separator == '.' ? "\\." : std::string(1, separator);
+  const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d" + sep + "\\d\\d" + sep + "\\d\\d   ");
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string record = log.substr(start, end - start);
+    EXPECT_TRUE(std::regex_match(record.substr(0, 22), stamp)) << record;
+    out.push_back(record.substr(22));
+  }
+  EXPECT_EQ(start, log.size()) << "the log ends inside a record";
+  return out;
+}
+
+// Types each line, waits for its verdict, then ends the run with y.
+void check_lines(PtySession& run, const std::vector<std::string>& lines) {
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    run.send(lines[i] + "\r");
+    const int row = 4 + static_cast<int>(i) + 1;
+    ASSERT_TRUE(run.wait_for_text(row, "check> "));
+  }
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text("Do you want to end the program?"));
+  run.send("y");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
+}
+
+TEST(LogRun, RunsCreateThenAppendAndBlankLinesLeaveNoTrace) {
+  TempDir dir;
+  {
+    PtySession first(options_in(dir));
+    check_lines(first, {"cat dog", "cat xyzzy"});
+  }
+  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+            (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*"}));
+  {
+    PtySession second(options_in(dir));
+    ASSERT_TRUE(second.wait_for_text(4, "check> "));
+    second.send("\r");
+    ASSERT_TRUE(second.wait_for_text("Do you want"));
+    second.send("n");
+    ASSERT_TRUE(second.wait_until([](const Screen& s) { return trimmed_row(s, 4) == "check>"; }, "prompt"));
+    check_lines(second, {"qzx xyzzy"});
+  }
+  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+            (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*", " BAD   qzx* xyzzy*"}));
+}
+
+TEST(LogRun, AnUnendedLastLineIsContinued) {
+  TempDir dir;
+  write_file(dir / "zavcheck.log", "notes without a line end");
+  {
+    PtySession run(options_in(dir));
+    check_lines(run, {"zebra"});
+  }
+  const std::string log = read_file(dir / "zavcheck.log");
+  ASSERT_TRUE(log.starts_with("notes without a line end")) << log;
+  EXPECT_EQ(records(log.substr(24)), std::vector<std::string>{"GOOD   zebra"});
+}
+
+TEST(LogRun, ARunOfBlankLinesOnlyLeavesTheLogAsItWas) {
+  TempDir dir;
+  {
+    PtySession run(options_in(dir));
+    check_lines(run, {});
+  }
+  EXPECT_EQ(read_file(dir / "zavcheck.log"), "");  // created, and empty
+  const std::string earlier = "2025-07-04 09:05:03   GOOD   cat\r\n";
+  write_file(dir / "zavcheck.log", earlier);
+  {
+    PtySession run(options_in(dir));
+    check_lines(run, {});
+  }
+  EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);
+}
+
+TEST(LogRun, TheRecordIsInTheFileWhenItsVerdictShows) {
+  TempDir dir;
+  PtySession run(options_in(dir));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  for (const std::string word : {"cat", "dog", "xyzzy"}) {
+    run.send(word + "\r");
+    ASSERT_TRUE(run.wait_until([&](const Screen& s) { return s.find(word) && s.find(word)->y > 3; },
+                               "the verdict"));
+    const auto logged = records(read_file(dir / "zavcheck.log"));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find(word), std::string::npos) << logged.back();
+  }
+  run.kill(SIGKILL);  // an end from outside loses nothing that was shown
+  run.wait_exit();
+  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+            (std::vector<std::string>{"GOOD   cat", "GOOD   dog", " BAD   xyzzy*"}));
+}
+
+TEST(LogRun, TheTimeSeparatorComesFromTheRegionalSettings) {
+  TempDir dir;
+  const auto locales = dir / "locales";
+  std::filesystem::create_directory(locales);
+  const std::string make = "localedef -i fi_FI -f UTF-8 " + (locales / "fi_FI.UTF-8").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef of fi_FI (Debian's locales package)";
+  SessionOptions options = options_in(dir);
+  options.environment["LOCPATH"] = locales.string();
+  options.environment["LC_TIME"] = "fi_FI.UTF-8";
+  {
+    PtySession run(options);
+    check_lines(run, {"cat"});
+  }
+  EXPECT_EQ(records(read_file(dir / "zavcheck.log"), '.'), std::vector<std::string>{"GOOD   cat"});
+}
+
+// The alert, drawn as it must be, then one key and the end with exit code 0.
+void expect_alert_and_end(PtySession& run) {
+  ASSERT_TRUE(run.wait_for_text(5, "ALERT!"));
+  ASSERT_TRUE(run.wait_for_text(6, "a folder where you have write access. Press any key to quit."));
+  const Screen screen = run.screen();
+  EXPECT_EQ(trimmed_row(screen, 4), "");
+  EXPECT_EQ(trimmed_row(screen, 5), "ALERT! Unable to write to the log file. Please run ZAVcheck in");
+  for (int x = 1; x <= 6; ++x) EXPECT_EQ(screen.fg(x, 5), LIGHTRED) << x << "\n" << screen.dump(Screen::Dump::colours);
+  for (int x = 7; x <= 62; ++x) EXPECT_EQ(screen.fg(x, 5), LIGHTGRAY) << x;
+  for (int x = 1; x <= 62; ++x) EXPECT_EQ(screen.bg(x, 5), BLACK) << x;
+  EXPECT_EQ(screen.cursor, (Position{61, 6}));
+  EXPECT_FALSE(run.exit_status().has_value());
+  run.send("q");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(trimmed_row(run.screen(), 5), "");
+}
+
+TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
+  {
+    SCOPED_TRACE("a folder named like the log");
+    TempDir dir;
+    std::filesystem::create_directory(dir / "zavcheck.log");
+    PtySession run(options_in(dir));
+    expect_alert_and_end(run);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "zavcheck.log"));
+  }
+  {
+    SCOPED_TRACE("a read-only log, for a user who is not root");
+    TempDir dir;
+    const e2e::User user = e2e::lookup_user("nobody");
+    dir.give_to(user);
+    write_file(dir / "zavcheck.log", "kept\r\n");
+    ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);
+    SessionOptions options = options_in(dir);
+    options.user = user;
+    PtySession run(options);
+    expect_alert_and_end(run);
+    EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
+  }
+  {
+    SCOPED_TRACE("a log that another run holds");
+    TempDir dir;
+    PtySession first(options_in(dir));
+    ASSERT_TRUE(first.wait_for_text(4, "check> "));
+    first.send("cat\r");
+    ASSERT_TRUE(first.wait_for_text(4, "GOOD   cat"));
+    const std::string before = read_file(dir / "zavcheck.log");
+    {
+      PtySession second(options_in(dir));
+      expect_alert_and_end(second);
+    }
+    EXPECT_EQ(read_file(dir / "zavcheck.log"), before);
+    first.send("\r");
+    ASSERT_TRUE(first.wait_for_text("Do you want"));
+    first.send("y");
+    ASSERT_EQ(first.wait_exit(), ExitStatus::exited(0));
+  }
+  {
+    SCOPED_TRACE("a log locked by another program");
+    TempDir dir;
+    write_file(dir / "zavcheck.log", "kept\r\n");
+    const int holder = ::open((dir / "zavcheck.log").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    PtySession run(options_in(dir));
+    expect_alert_and_end(run);
+    ::close(holder);
+    EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
+  }
+}
+
+TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir / "zavcheck.log");
+  PtySession run(options_in(dir));
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  run.send("cat dog\r");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(217));
+  const Screen screen = run.screen();
+  EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: No space left on device"))
+      << screen.dump();
+  EXPECT_FALSE(screen.contains("GOOD")) << screen.dump();  // no verdict without its record
+  EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+}
+
+}  // namespace
