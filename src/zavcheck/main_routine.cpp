@@ -21,9 +21,13 @@ std::uint8_t corner(std::uint32_t value) {
 }
 
 std::string with_thousands(std::uint32_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 void show_banner(Console& con) {
@@ -65,8 +69,13 @@ void check_loop(Console& con, CheckLog& log) {
 std::string title_line() { return "ZAVcheck " ZAVCHECK_VERSION " - word checker by the ZAVcheck developers"; }
 
 std::string notice_line() {
-  return std::string("Word list: ") + zav::WORDLIST_NAME + ", " + with_thousands(zav::WORDLIST_WORDS) +
-         " words, " + zav::WORDLIST_RIGHTS;
+  std::string line = "Word list: ";
+  line += zav::WORDLIST_NAME;
+  line += ", ";
+  line += with_thousands(zav::WORDLIST_WORDS);
+  line += " words, ";
+  line += zav::WORDLIST_RIGHTS;
+  return line;
 }
 
 int run_console(Console& con, CheckLog& log) {

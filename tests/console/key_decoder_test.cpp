@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ struct Case {
   std::string bytes;
   std::string keys;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 // clang-format off
 const Case CASES[] = {

@@ -61,7 +61,10 @@ TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   EXPECT_TRUE(screen.row(1).find("ZAVcheck") != std::string::npos) << screen.dump();
   EXPECT_TRUE(screen.row(2).find("SCOWL") != std::string::npos) << screen.dump();
   EXPECT_EQ(screen.row(3), INSTRUCTION + "  ");
-  for (int y = 1; y <= 3; ++y) expect_colours(screen, y, 1, 80, YELLOW, BLUE);
+  for (int y = 1; y <= 3; ++y) {
+    expect_colours(screen, y, 1, 79, YELLOW, BLUE);
+    EXPECT_EQ(screen.bg(80, y), BLUE);  // the band's last column stays blank blue
+  }
   for (int y = 4; y <= 25; ++y) expect_colours(screen, y, 1, 80, LIGHTGRAY, BLACK);
   EXPECT_EQ(screen.cursor, (Position{8, 4}));
 
@@ -104,7 +107,7 @@ TEST(ConsoleRun, ScrollingLeavesTheBannerInPlace) {
       "seven verdicts, scrolled"));
   const Screen screen = run.screen();
   EXPECT_EQ(screen.row(3), INSTRUCTION + "  ");
-  for (int y = 1; y <= 3; ++y) expect_colours(screen, y, 1, 80, YELLOW, BLUE);
+  for (int y = 1; y <= 3; ++y) expect_colours(screen, y, 1, 79, YELLOW, BLUE);
   for (int y = 4; y <= 7; ++y) EXPECT_EQ(trimmed_row(screen, y), "GOOD   zebra") << screen.dump();
   end_run(run);
 }

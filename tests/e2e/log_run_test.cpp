@@ -122,13 +122,12 @@ TEST(LogRun, TheRecordIsInTheFileWhenItsVerdictShows) {
   TempDir dir;
   PtySession run(options_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
-  for (const std::string word : {"cat", "dog", "xyzzy"}) {
-    run.send(word + "\r");
-    ASSERT_TRUE(run.wait_until([&](const Screen& s) { return s.find(word) && s.find(word)->y > 3; },
-                               "the verdict"));
-    const auto logged = records(read_file(dir / "zavcheck.log"));
-    ASSERT_FALSE(logged.empty());
-    EXPECT_NE(logged.back().find(word), std::string::npos) << logged.back();
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"cat", "GOOD   cat"}, {"dog", "GOOD   dog"}, {"xyzzy", " BAD   xyzzy"}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    run.send(lines[i].first + "\r");
+    ASSERT_TRUE(run.wait_for_text(4 + static_cast<int>(i), lines[i].second));
+    EXPECT_EQ(records(read_file(dir / "zavcheck.log")).size(), i + 1);
   }
   run.kill(SIGKILL);  // an end from outside loses nothing that was shown
   run.wait_exit();

@@ -266,7 +266,6 @@ Terminal::~Terminal() = default;
 
 void Terminal::feed(std::string_view bytes) {
   vterm_input_write(impl_->vt, bytes.data(), bytes.size());
-  vterm_screen_flush_damage(impl_->screen);
 }
 
 void Terminal::on_reply(std::function<void(std::string_view)> sink) { impl_->reply = std::move(sink); }

@@ -73,7 +73,8 @@ TEST(HarnessSession, TerminalSizeReachesProgramAndEmulator) {
     const Screen screen = s.screen();
     EXPECT_EQ(screen.cols(), c.cols);
     EXPECT_EQ(screen.rows(), c.rows);
-    EXPECT_EQ(screen.text(1, 1, 7), std::to_string(c.rows) + " " + std::to_string(c.cols)) << screen.dump();
+    const std::string size = std::to_string(c.rows) + " " + std::to_string(c.cols);
+    EXPECT_EQ(screen.text(1, 1, static_cast<int>(size.size()) + 1), size + " ") << screen.dump();
     EXPECT_EQ(screen.ch(c.cols, c.rows), U'Z');
   }
 }
@@ -124,6 +125,20 @@ TEST(HarnessSession, TypedLinesReachTheProgram) {
     EXPECT_EQ(s.screen().text(1, 1, 7), "cat dog");  // the line discipline's echo
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(0));
   }
+}
+
+TEST(HarnessSession, SessionsSideBySideStayApart) {
+  PtySession first(shell("read line; echo \"first:$line\""));
+  PtySession second(shell("read line; echo \"second:$line\""));
+  second.send("b\r");
+  ASSERT_TRUE(second.wait_for_text("second:b"));
+  first.send("a\r");
+  ASSERT_TRUE(first.wait_for_text("first:a"));
+  EXPECT_EQ(first.wait_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(second.wait_exit(), ExitStatus::exited(0));
+  EXPECT_FALSE(first.screen().contains("b"));
+  EXPECT_FALSE(second.screen().contains("a"));
+  EXPECT_NE(first.pid(), second.pid());
 }
 
 TEST(HarnessSession, BytesPassUnchangedInRawMode) {
@@ -184,6 +199,24 @@ TEST(HarnessSession, ReadsTheModesAfterTheProgramEnded) {
     SCOPED_TRACE(script);
     PtySession s(shell(script));
     ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(termios_changes(s.termios_at_start(), s.termios()).empty(), !changed);
+  }
+}
+
+TEST(HarnessSession, ReadsTheModesAfterADeathBySignal) {
+  const std::pair<const char*, bool> cases[] = {
+      {"stty raw -echo; printf ready; exec sleep 30", true},
+      // restore, then end as the signal asks
+      {"saved=$(stty -g); trap 'stty \"$saved\"; trap - TERM; kill -TERM $$' TERM; stty raw -echo; printf ready; "
+       "while :; do sleep 0.05; done",
+       false},
+  };
+  for (const auto& [script, changed] : cases) {
+    SCOPED_TRACE(script);
+    PtySession s(shell(script));
+    ASSERT_TRUE(s.wait_for_text("ready"));
+    s.kill(SIGTERM);
+    ASSERT_EQ(s.wait_exit(), ExitStatus::signalled(SIGTERM));
     EXPECT_EQ(termios_changes(s.termios_at_start(), s.termios()).empty(), !changed);
   }
 }

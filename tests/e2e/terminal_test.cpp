@@ -113,6 +113,16 @@ TEST(HarnessTerminal, ScrollRegionLeavesRowsOutsideInPlace) {
   EXPECT_EQ(s.text(1, 6, 4), "    ");
 }
 
+TEST(HarnessTerminal, AlternateScreenGivesBackTheMainOne) {
+  Terminal term(10, 2);
+  term.feed("main\x1b[?1049h");
+  EXPECT_EQ(term.screen().text(1, 1, 4), "    ");
+  term.feed("\x1b[Halt");
+  EXPECT_EQ(term.screen().text(1, 1, 4), "alt ");
+  term.feed("\x1b[?1049l");
+  EXPECT_EQ(term.screen().text(1, 1, 4), "main");
+}
+
 TEST(HarnessTerminal, TracksCursorVisibilityAndBells) {
   Terminal term(10, 2);
   EXPECT_TRUE(term.screen().cursor_visible);

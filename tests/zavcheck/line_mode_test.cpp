@@ -23,7 +23,7 @@ using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 
-struct Run {
+struct ProgramRun {
   std::string out;
   std::string err;
   int status = -1;  // exit code, or -1 when a signal ended the program
@@ -31,7 +31,7 @@ struct Run {
 
 // Runs the program in `dir` with `input` as its standard input. With
 // `close_stdout`, its standard output is a pipe that nobody reads.
-Run run_program(const TempDir& dir, const std::string& input, bool close_stdout = false) {
+ProgramRun run_program(const TempDir& dir, const std::string& input, bool close_stdout = false) {
   const std::string in_name = dir.file(".stdin"), out_name = dir.file(".stdout"),
                     err_name = dir.file(".stderr");
   write_bytes(in_name, input);
@@ -55,7 +55,7 @@ Run run_program(const TempDir& dir, const std::string& input, bool close_stdout 
   if (close_stdout) ::close(pipe_fds[1]);
   int wstatus = 0;
   EXPECT_EQ(::waitpid(pid, &wstatus, 0), pid);
-  Run run;
+  ProgramRun run;
   run.out = read_bytes(out_name);
   run.err = read_bytes(err_name);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -108,7 +108,7 @@ TEST(LineMode, ChecksEveryLineAsIfTyped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const Run run = run_program(dir, c.input);
+    const ProgramRun run = run_program(dir, c.input);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, c.status);
@@ -127,7 +127,7 @@ TEST(LineMode, AppendsToTheLogOfAnEarlierRun) {
 TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("zavcheck.log"));
-  const Run run = run_program(dir, "cat\n");
+  const ProgramRun run = run_program(dir, "cat\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("ALERT! Unable to write to the log file."), std::string::npos) << run.err;
@@ -138,7 +138,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     SCOPED_TRACE("log on a full device");
     TempDir dir;
     std::filesystem::create_symlink("/dev/full", dir.file("zavcheck.log"));
-    const Run run = run_program(dir, "cat\ndog\n");
+    const ProgramRun run = run_program(dir, "cat\ndog\n");
     EXPECT_EQ(run.status, 217);
     EXPECT_EQ(run.out, "");  // no verdict without its record
     EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: No space left on device"),
@@ -148,7 +148,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
   {
     SCOPED_TRACE("standard output closed");
     TempDir dir;
-    const Run run = run_program(dir, "cat\n", /*close_stdout=*/true);
+    const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true);
     EXPECT_EQ(run.status, 217);
     EXPECT_NE(run.err.find("cannot write to the standard output"), std::string::npos) << run.err;
     EXPECT_EQ(records(read_bytes(dir.file("zavcheck.log"))), std::vector<std::string>{"GOOD   cat"});

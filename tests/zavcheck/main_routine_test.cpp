@@ -7,6 +7,7 @@
 
 #include "console_fixture.h"
 #include "temp_dir.h"
+#include "zavcheck/text.h"
 
 namespace zavcheck {
 namespace {
@@ -18,6 +19,7 @@ using testing::read_bytes;
 using testing::TempDir;
 
 constexpr std::uint8_t BANNER = 0x1E;        // yellow on blue
+constexpr std::uint8_t BAND = 0x17;          // the band's blank edge, cleared before the yellow
 constexpr std::uint8_t WORK = 0x07;          // light grey on black
 constexpr std::uint8_t GOOD_COLOUR = 0x0A;   // light green on black
 constexpr std::uint8_t BAD_COLOUR = 0x0D;    // light magenta on black
@@ -54,7 +56,10 @@ TEST(MainRoutine, DrawsTheBannerInTheHeaderBandAndPromptsInTheWorkArea) {
   EXPECT_EQ(session.screen.row(1), PADCENTER(title_line(), field) + " ");
   EXPECT_EQ(session.screen.row(2), PADCENTER(notice_line(), field) + " ");
   EXPECT_EQ(session.screen.row(3), std::string(INSTRUCTION_LINE) + "  ");
-  for (std::uint32_t y = 1; y <= 3; ++y) session.expect_row_colour(y, 1, 80, BANNER);
+  for (std::uint32_t y = 1; y <= 3; ++y) {
+    session.expect_row_colour(y, 1, 79, BANNER);
+    session.expect_row_colour(y, 80, 80, BAND);
+  }
   EXPECT_EQ(session.screen.text(4), "check>");
   for (std::uint32_t y = 4; y <= 25; ++y) session.expect_row_colour(y, 1, 80, WORK);
   EXPECT_EQ(session.screen.cursor(), (Point{8, 4}));
@@ -104,7 +109,7 @@ TEST(MainRoutine, AFullWorkAreaScrollsBelowTheBanner) {
   for (int i = 0; i < 30; ++i) keys += "cat\r";
   session.run_until_out_of_keys(keys);
   EXPECT_EQ(session.screen.row(3), std::string(INSTRUCTION_LINE) + "  ");
-  session.expect_row_colour(3, 1, 80, BANNER);
+  session.expect_row_colour(3, 1, 79, BANNER);
   EXPECT_EQ(session.screen.text(4), "GOOD   cat");
   EXPECT_EQ(session.screen.text(24), "GOOD   cat");
   EXPECT_EQ(session.screen.text(25), "check>");
@@ -113,8 +118,8 @@ TEST(MainRoutine, AFullWorkAreaScrollsBelowTheBanner) {
 TEST(MainRoutine, TheLongestLineGivesAVerdictThatDoesNotWrap) {
   Session session;
   std::string line;
-  while (line.size() + 4 <= 72) line += "cat ";
-  line += std::string(72 - line.size(), 'a');  // 72 characters, the last word not listed
+  for (int i = 0; i < 17; ++i) line += "cat ";
+  line += "aaaa";  // 72 characters, the last word not listed
   session.run_until_out_of_keys(line + "\r");
   EXPECT_EQ(session.screen.row(4).size(), 80u);
   EXPECT_EQ(session.screen.row(4).back(), ' ');
@@ -144,7 +149,8 @@ TEST(MainRoutine, WithoutRoomForAWorkAreaRunsInTheBand) {
 TEST(MainRoutine, ATerminalBeyond255IsUsedFromItsTopLeft) {
   Session session({300, 300});
   session.run_until_out_of_keys("");
-  EXPECT_EQ(session.screen.cell(255, 1).attr, BANNER);
+  EXPECT_EQ(session.screen.cell(254, 3).attr, BANNER);
+  EXPECT_EQ(session.screen.cell(255, 1).attr, BAND);
   EXPECT_EQ(session.screen.cell(256, 1).attr, WORK);  // outside the band
   EXPECT_EQ(session.screen.row(3).substr(0, 254), PADCENTER(INSTRUCTION_LINE, 254));
   EXPECT_EQ(session.screen.cursor(), (Point{8, 4}));

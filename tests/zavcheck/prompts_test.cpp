@@ -61,15 +61,16 @@ TEST(GetLine, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
 }
 
 TEST(GetLine, TakesAtMostTheWindowWidthLessEight) {
-  MemoryConsole screen;  // 80 columns: 72 characters
-  screen.backend.feed(std::string(73, 'a'));
-  EXPECT_THROW(GETLINE(screen.con), OutOfKeys);
-  EXPECT_EQ(screen.row(1), "check> " + std::string(72, 'a') + " ");
-  EXPECT_EQ(screen.cursor(), (Point{80, 1}));
-  EXPECT_EQ(screen.text(2), "");
+  MemoryConsole full;  // 80 columns: 72 characters
+  full.backend.feed(std::string(73, 'a'));
+  EXPECT_THROW(GETLINE(full.con), OutOfKeys);
+  EXPECT_EQ(full.row(1), "check> " + std::string(72, 'a') + " ");
+  EXPECT_EQ(full.cursor(), (Point{80, 1}));
+  EXPECT_EQ(full.text(2), "");
 
-  screen.backend.feed("\bbc\r");  // after one backspace, one more fits
-  EXPECT_EQ(GETLINE(screen.con), std::string(71, 'a') + "b");
+  MemoryConsole edited;  // after one backspace, one more fits
+  edited.backend.feed(std::string(73, 'a') + "\bbc\r");
+  EXPECT_EQ(GETLINE(edited.con), std::string(71, 'a') + "b");
 }
 
 TEST(GetLine, AWindowOfEightColumnsOrFewerTakesNoLetter) {
@@ -113,7 +114,7 @@ TEST(AskExit, OnANarrowWindowBlanksOnlyTheRowItEndsOn) {
   MemoryConsole screen({60, 10});
   screen.backend.feed("n");
   EXPECT_FALSE(ASKEXIT(screen.con));
-  EXPECT_EQ(screen.text(1), EXIT_QUESTION.substr(0, 60));
+  EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 60));
   EXPECT_EQ(screen.text(2), "");
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
 }

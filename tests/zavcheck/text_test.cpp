@@ -37,8 +37,8 @@ TEST(WordDelimiters, AreTheControlCodesTheSpaceAndFifteenPunctuationMarks) {
   }
   EXPECT_EQ(delimiters, "\"'(),./:;[\\]`{}");
   for (int c = 0; c <= 32; ++c) EXPECT_TRUE(is_word_delimiter(static_cast<unsigned char>(c))) << c;
-  for (const unsigned char c : {'-', '!', '?', '|', '~', 'a', '0', 127, 200, 255}) {
-    EXPECT_FALSE(is_word_delimiter(c)) << int{c};
+  for (const int c : {int{'-'}, int{'!'}, int{'?'}, int{'|'}, int{'~'}, int{'a'}, int{'0'}, 127, 200, 255}) {
+    EXPECT_FALSE(is_word_delimiter(static_cast<unsigned char>(c))) << c;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "zav/zav.h"
 #include "zavgen/wordlist.h"
 
 namespace zavgen {
@@ -18,16 +19,20 @@ char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
 
 // Sibling lists below the root list, known by their first index and hashed and
 // compared through the table they lie in, so that a list is looked up without being
-// copied. Open addressing in one array: 0, the root list, marks a free slot.
+// copied. Open addressing in one array; a slot holds a list's start and, above it, its
+// first node word, so that most other lists are passed over, and most lists are
+// one node long and found, without reading the table. 0, the root list, marks a
+// free slot.
 class ListSet {
  public:
-  explicit ListSet(std::size_t lists) : slots_(std::bit_ceil(2 * lists + 2), 0) {}
+  // Room for LISTS lists before it grows; at most three quarters of the slots are used.
+  explicit ListSet(std::size_t lists) : slots_(std::bit_ceil(lists + lists / 3 + 2), 0) {}
 
   // The start of the list in TABLE equal to the one at START: an earlier one, or START
   // itself, which is then added. Every list must end with NODEEND.
   std::uint32_t insert(std::span<const std::uint32_t> table, std::uint32_t start) {
-    const std::uint32_t found = place(table, start);
-    if (found == start && ++size_ * 2 > slots_.size()) grow(table);
+    const std::uint32_t found = place(table, start, hash(table, start));
+    if (found == start && ++size_ * 4 > slots_.size() * 3) grow(table);
     return found;
   }
 
@@ -36,8 +41,12 @@ class ListSet {
     std::uint64_t hash = 0;
     for (std::uint32_t n = start;; ++n) {
       hash = (hash ^ table[n]) * 0x9E3779B97F4A7C15u;
-      if (has(table[n], NODEEND)) return hash ^ hash >> 29;
+      if (has(table[n], NODEEND)) break;
     }
+    // The product's low bits see only the low bits of the node words: fold the high bits down.
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93u;
+    return hash ^ hash >> 32;
   }
 
   static bool equal(std::span<const std::uint32_t> table, std::uint32_t a, std::uint32_t b) {
@@ -47,25 +56,59 @@ class ListSet {
     }
   }
 
-  std::uint32_t place(std::span<const std::uint32_t> table, std::uint32_t start) {
+  std::uint32_t place(std::span<const std::uint32_t> table, std::uint32_t start, std::uint64_t hash) {
+    const std::uint32_t first = table[start];
+    const std::uint64_t high = std::uint64_t{first} << 32;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash(table, start) & mask;; slot = (slot + 1) & mask) {
-      if (slots_[slot] == 0) return slots_[slot] = start;
-      if (equal(table, slots_[slot], start)) return slots_[slot];
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const std::uint64_t held = slots_[slot];
+      if (held == 0) {
+        slots_[slot] = high | start;
+        return start;
+      }
+      const auto other = static_cast<std::uint32_t>(held);
+      if ((held >> 32) == first && (has(first, NODEEND) || equal(table, other + 1, start + 1))) return other;
     }
   }
 
   void grow(std::span<const std::uint32_t> table) {
-    std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
-    for (const std::uint32_t start : old) {
-      if (start != 0) place(table, start);
+    for (const std::uint64_t held : old) {
+      if (held != 0) place(table, static_cast<std::uint32_t>(held), hash(table, static_cast<std::uint32_t>(held)));
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
   std::size_t size_ = 0;
 };
+
+// Walks TABLE depth first in letter order and calls VISIT with every word it spells,
+// in ascending order.
+template <typename Visit>
+void spell(std::span<const std::uint32_t> table, Visit visit) {
+  // PATH holds the node at each depth, WORD their letters.
+  std::vector<std::uint32_t> path{0};
+  std::string word;
+  while (!path.empty()) {
+    const std::uint32_t node = table[path.back()];
+    word.push_back(letter_of(node));
+    if (has(node, WORDEND)) visit(std::string_view(word));
+    if (child_of(node) != 0) {
+      path.push_back(child_of(node));
+      continue;
+    }
+    // Go on with the next node of the deepest list not yet done.
+    while (!path.empty() && has(table[path.back()], NODEEND)) {
+      path.pop_back();
+      word.pop_back();
+    }
+    if (!path.empty()) {
+      ++path.back();
+      word.pop_back();
+    }
+  }
+}
 
 template <typename... Args>
 std::string describe(const char* format, Args... args) {

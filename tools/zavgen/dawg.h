@@ -9,8 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "zav/zav.h"
-
 namespace zavgen {
 
 inline constexpr char FIRST_LETTER = 'a';
@@ -35,40 +33,8 @@ std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view lis
 // list reachable from the root list.
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
-// Walks TABLE, which must have passed check_table, depth first in letter order and
-// calls VISIT with every word it spells, in ascending order. Returns the number of
-// nodes the walk entered: the nodes of the same words as a tree without sharing.
-template <typename Visit>
-std::uint64_t spell(std::span<const std::uint32_t> table, Visit visit) {
-  // PATH holds the node at each depth, WORD their letters.
-  std::vector<std::uint32_t> path{0};
-  std::string word;
-  std::uint64_t entered = 0;
-  while (!path.empty()) {
-    const std::uint32_t node = table[path.back()];
-    const std::uint32_t child = node & zav::NODEMASK;
-    word.push_back(static_cast<char>(node >> 24));
-    if ((node & zav::WORDEND) == zav::WORDEND) visit(std::string_view(word));
-    // A root node that begins no word is no node of the tree.
-    if (child != 0 || (node & zav::WORDEND) == zav::WORDEND) ++entered;
-    if (child != 0) {
-      path.push_back(child);
-      continue;
-    }
-    // Go on with the next node of the deepest list not yet done.
-    while (!path.empty() && (table[path.back()] & zav::NODEEND) == zav::NODEEND) {
-      path.pop_back();
-      word.pop_back();
-    }
-    if (!path.empty()) {
-      ++path.back();
-      word.pop_back();
-    }
-  }
-  return entered;
-}
-
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
+// TABLE must have passed check_table.
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list);
 
 }  // namespace zavgen

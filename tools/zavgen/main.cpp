@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -70,45 +71,57 @@ class MappedFile {
   std::size_t size_ = 0;
 };
 
-// Writes beside PATH and renames, so that PATH holds either nothing or a whole table.
-void write_file(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw Failure{system_error(temporary, "create")};
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const Failure failure{system_error(temporary, "write")};
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw failure;
+// A file written beside PATH and renamed to it once complete, so that PATH holds
+// either nothing or a whole table. Until then, and on any failure, the temporary
+// file goes away.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".tmp") {
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw Failure{system_error(temporary_, "create")};
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  void write(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw Failure{system_error(temporary_, "write")};
+      text.remove_prefix(static_cast<std::size_t>(n));
     }
-    done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) {
-    const Failure failure{system_error(temporary, "write")};
-    ::unlink(temporary.c_str());
-    throw failure;
+
+  void commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw Failure{system_error(temporary_, "write")};
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw Failure{system_error(path_, "replace")};
+    committed_ = true;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const Failure failure{system_error(path, "replace")};
-    ::unlink(temporary.c_str());
-    throw failure;
-  }
-}
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
 
 void run(const std::string& list, const std::string& output, const std::string& name,
          const std::string& rights) {
   const MappedFile file(list);
   const std::string_view text = file.text();
-  const auto counted = zavgen::count_words(text);
-  if (const auto* fault = std::get_if<zavgen::ListFault>(&counted)) {
+  const auto read = zavgen::read_list(text);
+  if (const auto* fault = std::get_if<zavgen::ListFault>(&read)) {
     const std::string at = fault->line == 0 ? list : list + ':' + std::to_string(fault->line);
     throw Failure{at + ": " + fault->what};
   }
-  const std::size_t words = std::get<std::size_t>(counted);
+  const zavgen::ListFigures& figures = std::get<zavgen::ListFigures>(read);
+  const std::size_t words = figures.words;
   if (words > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
 
   auto built = zavgen::build(text);
@@ -119,11 +132,13 @@ void run(const std::string& list, const std::string& output, const std::string& 
   if (!broken) broken = zavgen::check_spells(table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
-  const std::string source = zavgen::table_source(table, name, rights, static_cast<std::uint32_t>(words));
+  OutputFile source(output);
+  zavgen::write_table_source(table, name, rights, static_cast<std::uint32_t>(words),
+                             [&](std::string_view piece) { source.write(piece); });
   std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
-              zavgen::format_properties(zavgen::properties_of(table)).c_str());
+              zavgen::format_properties(zavgen::properties_of(table, figures)).c_str());
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
-  write_file(output, source);
+  source.commit();
 }
 
 }  // namespace

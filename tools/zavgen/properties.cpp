@@ -77,7 +77,7 @@ std::string parents_of(const ListInfo& list) {
 
 }  // namespace
 
-Properties properties_of(std::span<const std::uint32_t> table) {
+Properties properties_of(std::span<const std::uint32_t> table, const ListFigures& list) {
   Properties p;
   const auto size = static_cast<std::uint32_t>(table.size());
   p.nodes = size;
@@ -106,13 +106,9 @@ Properties properties_of(std::span<const std::uint32_t> table) {
     }
   }
 
-  p.shortest_word = UINT32_MAX;
-  p.tree_nodes = spell(table, [&](std::string_view word) {
-    const auto length = static_cast<std::uint32_t>(word.size());
-    p.shortest_word = std::min(p.shortest_word, length);
-    p.longest_word = std::max(p.longest_word, length);
-  });
-  if (p.longest_word == 0) p.shortest_word = 0;
+  p.shortest_word = list.shortest;
+  p.longest_word = list.longest;
+  p.tree_nodes = list.beginnings;
 
   p.shortest_list = UINT32_MAX;
   std::uint32_t start = 0;
@@ -150,14 +146,9 @@ std::string format_properties(const Properties& p) {
 
   row("node words", grouped(p.nodes));
   row("sibling lists", grouped(p.lists) + ": the root list and " + plural(p.lists - 1, "other", "others"));
-  if (p.longest_word == 0) {
-    row("word lengths", "no words");
-  } else {
-    row("word lengths", grouped(p.shortest_word) + " to " + plural(p.longest_word, "letter", "letters") + "; " +
-                            (p.one_letter_words == 0
-                                 ? "no word of one letter (no root node carries `WORDEND`)"
-                                 : plural(p.one_letter_words, "word", "words") + " of one letter"));
-  }
+  row("word lengths", grouped(p.shortest_word) + " to " + plural(p.longest_word, "letter", "letters") + "; " +
+                          (p.one_letter_words == 0 ? "no word of one letter (no root node carries `WORDEND`)"
+                                                   : plural(p.one_letter_words, "word", "words") + " of one letter"));
   row("nodes with `WORDEND`", grouped(p.word_ends) + ", of which " + grouped(p.word_ends_with_children) +
                                   " have children");
   row("nodes without children",

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "zavgen/wordlist.h"
+
 namespace zavgen {
 
 // A sibling list: where it begins, its letters, and how many nodes have it as child list.
@@ -19,8 +21,8 @@ struct ListInfo {
 struct Properties {
   std::uint32_t nodes = 0;
   std::uint32_t lists = 0;  // the root list included
-  std::uint32_t shortest_word = 0;  // 0 when the table spells no word
-  std::uint32_t longest_word = 0;
+  std::size_t shortest_word = 0;
+  std::size_t longest_word = 0;
   std::uint32_t one_letter_words = 0;
   std::uint32_t word_ends = 0;
   std::uint32_t word_ends_with_children = 0;
@@ -41,8 +43,9 @@ struct Properties {
   std::uint64_t tree_nodes = 0;  // one node for every distinct beginning of a word
 };
 
-// TABLE must have passed check_table.
-Properties properties_of(std::span<const std::uint32_t> table);
+// TABLE is the table of a list with the figures LIST and has passed check_table and
+// check_spells; the word lengths and the tree's nodes are the list's.
+Properties properties_of(std::span<const std::uint32_t> table, const ListFigures& list);
 
 // The figures as a two-column Markdown table, "| Property | Value |", one row each.
 std::string format_properties(const Properties& figures);

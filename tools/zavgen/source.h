@@ -2,17 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace zavgen {
 
-// Defines zav::DAWG, DAWG_SIZE and the word list's WORDLIST_NAME, WORDLIST_RIGHTS and
-// WORDLIST_WORDS. The table is a braced array of hexadecimal literals, eight a line,
-// which compilers read fast.
-std::string table_source(std::span<const std::uint32_t> table, std::string_view name,
-                         std::string_view rights, std::uint32_t words);
+// Hands the source to OUT, piece by piece. It defines zav::DAWG,
+// DAWG_SIZE and the word list's WORDLIST_NAME, WORDLIST_RIGHTS and WORDLIST_WORDS.
+// The table is a braced array of hexadecimal literals, eight a line, which compilers
+// read fast.
+void write_table_source(std::span<const std::uint32_t> table, std::string_view name,
+                        std::string_view rights, std::uint32_t words,
+                        const std::function<void(std::string_view)>& out);
 
 // TEXT as a C++ string literal: printable ASCII stays, every other byte, the quote and
 // the backslash become escapes.

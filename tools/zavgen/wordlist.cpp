@@ -1,5 +1,6 @@
 #include "zavgen/wordlist.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zavgen {
@@ -21,7 +22,8 @@ std::string_view take_line(std::string_view& text) {
   return line;
 }
 
-std::variant<std::size_t, ListFault> count_words(std::string_view text) {
+std::variant<ListFigures, ListFault> read_list(std::string_view text) {
+  ListFigures figures;
   std::string_view before;
   std::size_t line = 0;
   while (!text.empty()) {
@@ -36,12 +38,25 @@ std::variant<std::size_t, ListFault> count_words(std::string_view text) {
         return ListFault{line, what};
       }
     }
-    if (word == before) return ListFault{line, "duplicate of the line before: " + quoted(word)};
-    if (word < before) return ListFault{line, "out of order: " + quoted(word) + " after " + quoted(before)};
+    std::size_t common = 0;
+    while (common < word.size() && common < before.size() && word[common] == before[common]) ++common;
+    if (common == word.size()) {
+      // The word is the one before, or a beginning of it.
+      if (common == before.size()) return ListFault{line, "duplicate of the line before: " + quoted(word)};
+      return ListFault{line, "out of order: " + quoted(word) + " after " + quoted(before)};
+    }
+    if (common < before.size() && word[common] < before[common]) {
+      return ListFault{line, "out of order: " + quoted(word) + " after " + quoted(before)};
+    }
+    // In ascending order every word adds the letters after the beginning it shares with the word before.
+    figures.beginnings += word.size() - common;
+    figures.shortest = figures.words == 0 ? word.size() : std::min(figures.shortest, word.size());
+    figures.longest = std::max(figures.longest, word.size());
+    ++figures.words;
     before = word;
   }
-  if (line == 0) return ListFault{0, "the list holds no words"};
-  return line;
+  if (figures.words == 0) return ListFault{0, "the list holds no words"};
+  return figures;
 }
 
 }  // namespace zavgen

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +21,16 @@ struct ListFault {
 // without a line end still counts.
 std::string_view take_line(std::string_view& text);
 
-// The number of words in TEXT, or its first fault. A list without words is a fault.
-std::variant<std::size_t, ListFault> count_words(std::string_view text);
+// What the list's words show without a table.
+struct ListFigures {
+  std::size_t words = 0;
+  std::size_t shortest = 0;
+  std::size_t longest = 0;
+  // The distinct beginnings of words: the nodes of the words' tree without sharing.
+  std::uint64_t beginnings = 0;
+};
+
+// The figures of the list TEXT, or its first fault. A list without words is a fault.
+std::variant<ListFigures, ListFault> read_list(std::string_view text);
 
 }  // namespace zavgen

@@ -1,0 +1,257 @@
+// The terminal back end on a pseudo-terminal of the test's own: raw mode, keys
+// as they arrive over the pty, and the terminal given back on every way out.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "common/fatal.h"
+#include "console/terminal.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view START = "\x1b[?7l";
+constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[?25h\x1b[?7h";
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// A child process on the slave side of a fresh pty, as its controlling terminal
+// and standard input and output; the test holds the master, a descriptor of the
+// slave to look at its modes, and a pipe on which the child reports.
+class PtyChild {
+ public:
+  explicit PtyChild(const std::function<void(int report_fd)>& body, winsize size = {25, 80, 0, 0}) {
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    ::tcgetattr(slave_, &before_);
+    int report[2];
+    if (::pipe(report) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(master_);
+      ::close(report[0]);
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      ::dup2(slave_, STDIN_FILENO);
+      ::dup2(slave_, STDOUT_FILENO);
+      if (slave_ > STDERR_FILENO) ::close(slave_);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would dump one
+      body(report[1]);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    report_ = report[0];
+  }
+  ~PtyChild() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+    ::close(report_);
+  }
+
+  void type(std::string_view keys) const { write_all(master_, keys); }
+  void signal(int sig) const { ::kill(pid_, sig); }
+
+  // Reads what the child sent to the terminal until `text` has arrived.
+  bool wait_for_output(std::string_view text) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end || read_some(master_, output_) < 0) return false;
+    }
+    return true;
+  }
+  // Everything the child reported, up to its end.
+  std::string report() {
+    std::string all;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end && read_some(report_, all) >= 0) {
+    }
+    return all;
+  }
+  // The wait status; the terminal's output is read meanwhile so that the child
+  // never blocks on a full pty. A child that hangs is killed.
+  int wait() {
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) ::kill(pid_, SIGKILL);
+      read_some(master_, output_);
+    }
+    reaped_ = true;
+    while (read_some(master_, output_) > 0) {
+    }
+    return status;
+  }
+
+  const std::string& output() const { return output_; }
+  termios modes_before() const { return before_; }
+  termios modes_now() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+
+ private:
+  // 1: read some bytes; 0: none within 100 ms; -1: the other end is gone.
+  static int read_some(int fd, std::string& into) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
+    if (ready < 0) return -1;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) return 0;
+    if (n <= 0) return -1;
+    into.append(buf, static_cast<std::size_t>(n));
+    return 1;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  int report_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  termios before_{};
+  std::string output_;
+};
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void report_key(int fd, std::uint8_t key) {
+  const char c = static_cast<char>(key);
+  write_all(fd, std::string_view(&c, 1));
+}
+
+TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
+  PtyChild child([](int report) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    report_key(report, terminal.read_key());
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  const termios raw = child.modes_now();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  child.type("x");
+  EXPECT_EQ(child.report(), "x");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  EXPECT_NE(child.output().find(GIVE_BACK), std::string::npos);
+}
+
+TEST(TerminalPty, KeysArriveDecodedAndSignalKeysAreCharacters) {
+  PtyChild child(
+      [](int report) {
+        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+        const Point size = terminal.screen_size();
+        write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
+        for (int i = 0; i < 9; ++i) report_key(report, terminal.read_key());
+      },
+      winsize{30, 100, 0, 0});
+  ASSERT_TRUE(child.wait_for_output(START));
+  child.type("\x03\x1c\x1a\x13\x11\r");  // Ctrl+C, Ctrl+\, Ctrl+Z, Ctrl+S, Ctrl+Q, Enter
+  child.type("\x1b[");                   // Up, split over two reads
+  std::this_thread::sleep_for(10ms);
+  child.type("A");
+  child.type("\x1b");  // a lone Escape
+  EXPECT_EQ(child.report(), std::string("100x30:\x03\x1c\x1a\x13\x11\r") + '\0' + "H\x1b");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+class TerminalPtySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalPtySignal, GivesTheTerminalBackThenEndsByTheSignal) {
+  PtyChild child([](int) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    terminal.read_key();
+    ::_exit(1);  // not reached: the signal ends the process
+  });
+  ASSERT_TRUE(child.wait_for_output(START));  // handlers are in place before this
+  child.signal(GetParam());
+  const int status = child.wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  EXPECT_NE(child.output().find(GIVE_BACK), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalPtySignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& signal_info) {
+                           return std::string(sigabbrev_np(signal_info.param));
+                         });
+
+TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
+  PtyChild child([](int) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    common::fatal("test failure");
+  });
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  const std::size_t given_back = child.output().find(GIVE_BACK);
+  const std::size_t report = child.output().find("zavcheck: test failure");
+  ASSERT_NE(given_back, std::string::npos);
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_LT(given_back, report);
+}
+
+TEST(TerminalPty, RestoreTwiceGivesBackOnce) {
+  PtyChild child([](int) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    terminal.restore();
+    terminal.restore();
+  });  // and the destructor a third time
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string& out = child.output();
+  const std::size_t first = out.find(GIVE_BACK);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(out.find(GIVE_BACK, first + 1), std::string::npos);
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+}
+
+TEST(TerminalPty, NotATerminalEndsThroughFatal) {
+  PtyChild child([](int) {
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    Terminal terminal(null_fd, STDOUT_FILENO);
+  });
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+  EXPECT_NE(child.output().find("zavcheck: cannot read the terminal's modes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "hand_list.h"
+#include "zavgen/dawg.h"
+#include "zavgen/properties.h"
+#include "zavgen/wordlist.h"
+
+namespace {
+
+std::vector<std::uint32_t> table_of(std::string_view list) {
+  auto built = zavgen::build(list);
+  EXPECT_TRUE(std::holds_alternative<std::vector<std::uint32_t>>(built)) << std::get<std::string>(built);
+  return std::get<std::vector<std::uint32_t>>(built);
+}
+
+zavgen::ListFigures figures_of(std::string_view list) {
+  auto read = zavgen::read_list(list);
+  EXPECT_TRUE(std::holds_alternative<zavgen::ListFigures>(read)) << std::get<zavgen::ListFault>(read).what;
+  return std::get<zavgen::ListFigures>(read);
+}
+
+TEST(Build, LaysOutTheHandWorkedTableNodeForNode) {
+  const auto table = table_of(HAND_LIST);
+  ASSERT_EQ(table.size(), HAND_TABLE.size());
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    EXPECT_EQ(table[n], HAND_TABLE[n]) << "node " << n << ": 0x" << std::hex << table[n];
+  }
+}
+
+TEST(Build, ReadsALastLineWithoutLineEnd) {
+  std::string list = HAND_LIST;
+  list.pop_back();
+  EXPECT_EQ(table_of(list), HAND_TABLE);
+  EXPECT_EQ(figures_of(list).words, 11u);
+}
+
+TEST(Build, GivesEveryRootLetterItsNodeWhenNoWordBeginsWithIt) {
+  const auto table = table_of("mm\n");
+  ASSERT_EQ(table.size(), 27u);
+  for (std::uint32_t n = 0; n < 26; ++n) {
+    const std::uint32_t flags = n == 25 ? zav::NODEEND : 0;
+    const std::uint32_t child = n == 12 ? 26 : 0;
+    EXPECT_EQ(table[n], zavgen::node_word(static_cast<char>('a' + n), flags, child)) << "node " << n;
+  }
+  EXPECT_EQ(table[26], zavgen::node_word('m', zav::WORDEND | zav::NODEEND, 0));
+}
+
+// A single word of N letters needs a chain of N - 1 distinct one-node lists, the list
+// after the first letter placed last, at node 26 + N - 2.
+TEST(Build, RefusesAListThatWouldBeginPastTheLargestChildIndex) {
+  const std::size_t fits = zav::NODEMASK - 26 + 2;
+  EXPECT_TRUE(std::holds_alternative<std::vector<std::uint32_t>>(zavgen::build(std::string(fits, 'q'))));
+  const auto built = zavgen::build(std::string(fits + 1, 'q'));
+  ASSERT_TRUE(std::holds_alternative<std::string>(built));
+  EXPECT_EQ(std::get<std::string>(built),
+            "a list would begin at node 4194304, past 4194303, the largest child index");
+}
+
+TEST(ReadList, CountsWordsLengthsAndBeginnings) {
+  const auto figures = figures_of(HAND_LIST);
+  EXPECT_EQ(figures.words, 11u);
+  EXPECT_EQ(figures.shortest, 1u);
+  EXPECT_EQ(figures.longest, 7u);
+  // a; j ju jum jump jumpe jumped jumpi jumpin jumping jumps; the same under w; y ya yak yaks
+  EXPECT_EQ(figures.beginnings, 25u);
+}
+
+TEST(Properties, DescribeTheHandWorkedTable) {
+  const std::string expected =
+      "| Property | Value |\n"
+      "|---|---|\n"
+      "| node words | 41 |\n"
+      "| sibling lists | 14: the root list and 13 others |\n"
+      "| word lengths | 1 to 7 letters; 1 word of one letter |\n"
+      "| nodes with `WORDEND` | 8, of which 3 have children |\n"
+      "| nodes without children | 27, of which 5 with `WORDEND` and 22 root nodes of letters that begin "
+      "no word |\n"
+      "| nodes with a child index | 14 |\n"
+      "| lists that are the child list of more than one node | 1, holding 3 nodes |\n"
+      "| most shared list | the 3-node list at nodes 29 to 31 (letters e, i, s), child list of 2 nodes |\n"
+      "| list lengths | 1 to 26 nodes, 2.9 on average; 12 lists of one node, 0 of two, 1 of three; 1 list "
+      "holds all 26 letters (the root list) |\n"
+      "| largest child index | 40 (the child list of y, the last list of the table, node 40); the field can "
+      "hold up to 4,194,303 |\n"
+      "| smallest child index of a root node | 34 (the child list of j) |\n"
+      "| nodes that the same words need as a tree without sharing | 25 |\n";
+  EXPECT_EQ(zavgen::format_properties(zavgen::properties_of(HAND_TABLE, figures_of(HAND_LIST))), expected);
+}
+
+TEST(Properties, DescribeAOneNodeListByItsNode) {
+  // Both b's are the one list at 26; no root node carries WORDEND.
+  const char* list = "ab\ncb\n";
+  const std::string text = zavgen::format_properties(zavgen::properties_of(table_of(list), figures_of(list)));
+  EXPECT_NE(text.find("| most shared list | the one-node list at node 26 (letter b, `WORDEND`, `NODEEND`, "
+                      "no children), child list of 2 nodes |\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("| word lengths | 2 to 2 letters; no word of one letter (no root node carries `WORDEND`) |"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("| largest child index | 26 (the child list of a, c, the last list of the table, node 26)"),
+            std::string::npos)
+      << text;
+}
+
+}  // namespace

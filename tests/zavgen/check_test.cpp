@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "hand_list.h"
+#include "zavgen/dawg.h"
+
+namespace {
+
+using zav::NODEEND;
+using zav::NODEMASK;
+using zav::WORDEND;
+
+TEST(CheckTable, AcceptsTheHandWorkedTable) { EXPECT_EQ(zavgen::check_table(HAND_TABLE), std::nullopt); }
+
+struct Broken {
+  const char* name;
+  std::function<void(std::vector<std::uint32_t>&)> breaking;
+  const char* fault;
+};
+
+void set_child(std::uint32_t& word, std::uint32_t child) { word = (word & ~NODEMASK) | child; }
+void set_letter(std::uint32_t& word, char letter) {
+  word = (word & 0x00FFFFFF) | static_cast<std::uint32_t>(static_cast<unsigned char>(letter)) << 24;
+}
+
+// Each breaks one rule of the hand-worked table and nothing the checker looks at before it.
+const Broken BROKEN[] = {
+    {"TooSmallForTheRootList", [](auto& t) { t.resize(25); },
+     "the table has 25 nodes, fewer than the root list's 26"},
+    {"LetterOutsideAToZ", [](auto& t) { set_letter(t[31], 'S'); }, "node 31: letter code 0x53 outside a to z"},
+    {"RootLetterOutOfPlace", [](auto& t) { set_letter(t[3], 'e'); },
+     "node 3: letter e in the root list where d belongs"},
+    {"RootListEndsEarly", [](auto& t) { t[5] |= NODEEND; }, "node 5: NODEEND before node 25 in the root list"},
+    {"RootListDoesNotEnd", [](auto& t) { t[25] &= ~NODEEND; }, "node 25: NODEEND missing in the root list"},
+    {"LastListDoesNotEnd", [](auto& t) { t[40] &= ~NODEEND; }, "node 40, the table's last, lacks NODEEND"},
+    {"LetterTwiceInAList", [](auto& t) { set_letter(t[30], 'e'); },
+     "node 30: letter e does not come after e, the node before it in its list"},
+    {"LettersDescend", [](auto& t) { set_letter(t[29], 'j'); },
+     "node 30: letter i does not come after j, the node before it in its list"},
+    {"PathEndsWithoutAWord", [](auto& t) { t[31] &= ~WORDEND; }, "node 31: neither children nor WORDEND"},
+    {"ChildInTheRootList", [](auto& t) { set_child(t[32], 5); }, "node 32: child index 5 points into the root list"},
+    {"ChildPastTheEnd", [](auto& t) { set_child(t[40], 41); },
+     "node 40: child index 41 is past the table's last node 40"},
+    {"ChildInsideAList", [](auto& t) { set_child(t[32], 30); },
+     "node 32: child index 30 is not the first node of a list"},
+    {"ChildListIsItsOwn", [](auto& t) { set_child(t[29], 29); },
+     "node 29: child list at 29 does not lie before the node's own list at 29"},
+    {"ChildListLaterThanItsParent", [](auto& t) { set_child(t[33], 34); },
+     "node 33: child list at 34 does not lie before the node's own list at 33"},
+    {"ListStoredTwice", [](auto& t) { t[38] = t[26]; }, "the lists at nodes 26 and 38 are equal"},
+    {"ListNobodyReaches", [](auto& t) { t.push_back(zavgen::node_word('x', WORDEND | NODEEND, 0)); },
+     "the list at node 41 is not reachable from the root list"},
+    {"ChainNobodyReaches",
+     [](auto& t) {
+       t.push_back(zavgen::node_word('x', WORDEND | NODEEND, 0));
+       t.push_back(zavgen::node_word('x', NODEEND, 41));
+     },
+     "the list at node 42 is not reachable from the root list"},
+};
+
+class CheckTableBroken : public testing::TestWithParam<Broken> {};
+
+TEST_P(CheckTableBroken, NamesTheBrokenRule) {
+  std::vector<std::uint32_t> table = HAND_TABLE;
+  GetParam().breaking(table);
+  EXPECT_EQ(zavgen::check_table(table), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CheckTableBroken, testing::ValuesIn(BROKEN),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Mismatch {
+  const char* name;
+  const char* list;
+  const char* fault;
+};
+
+const Mismatch MISMATCHES[] = {
+    {"Same", HAND_LIST, nullptr},
+    {"WordMissingFromTheList", "a\njump\njumped\njumping\njumps\nwalk\nwalked\nwalks\nyak\nyaks\n",
+     "the table spells \"walking\" where the list has \"walks\""},
+    {"TableSpellsMore", "a\njump\njumped\njumping\njumps\nwalk\nwalked\nwalking\nwalks\nyak\n",
+     "the table spells \"yaks\" after the list's last word"},
+    {"TableSpellsLess", "a\njump\njumped\njumping\njumps\nwalk\nwalked\nwalking\nwalks\nyak\nyaks\nzoo\n",
+     "the table lacks \"zoo\" and the words after it"},
+};
+
+class CheckSpells : public testing::TestWithParam<Mismatch> {};
+
+TEST_P(CheckSpells, ComparesTheTablesWordsWithTheList) {
+  const auto fault = zavgen::check_spells(HAND_TABLE, GetParam().list);
+  if (GetParam().fault == nullptr) {
+    EXPECT_EQ(fault, std::nullopt);
+  } else {
+    EXPECT_EQ(fault, GetParam().fault);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, CheckSpells, testing::ValuesIn(MISMATCHES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
