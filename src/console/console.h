@@ -81,8 +81,13 @@ class Console {
   std::uint32_t WHEREY() const;
   std::uint8_t READKEY();
 
-  // Write and write-line: every character at the cursor in TEXTATTR, with the
-  // control characters 13, 10, 8 and 7 acting as described in console.cpp.
+  // Write and write-line: every character at the cursor in TEXTATTR; from the
+  // window's last column the cursor moves at once to the next row, and a move
+  // below the bottom row scrolls the window's rows (only those) up by one, the
+  // new row blank in TEXTATTR. 13 goes to the window's left edge, 10 one row
+  // down, 8 one column left (never past the left edge, erasing nothing), 7 does
+  // nothing; every other code shows as a character. writeln ends with 13 10.
+  // Each call is on the screen when it returns.
   void write(std::string_view text);
   void writeln(std::string_view text = {});
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "hand_list.h"
+#include "zav/zav.h"
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
 #include "zavgen/wordlist.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hand_list.h"
+#include "zav/zav.h"
 #include "zavgen/dawg.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_P(CheckTableBroken, NamesTheBrokenRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, CheckTableBroken, testing::ValuesIn(BROKEN),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct Mismatch {
   const char* name;
@@ -99,6 +100,6 @@ TEST_P(CheckSpells, ComparesTheTablesWordsWithTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, CheckSpells, testing::ValuesIn(MISMATCHES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
