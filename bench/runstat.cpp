@@ -7,7 +7,10 @@
 //   runstat [-n RUNS] [-i INPUT] [-o OUTPUT] [-C DIR] [-s SAMPLES [-t MICROSECONDS]]
 //           -- PROGRAM [ARGUMENT...]
 //
-// Prints one line: runs=N median_us=X min_us=X max_rss_kb=N exit=N.
+// Prints one line: runs=N median_us=X min_us=X user_us=X sys_us=X max_rss_kb=N exit=N,
+// user and system time being the medians over the runs. The peak resident size
+// is the largest over the runs; since a child's peak counts the memory it had
+// before exec, keep this program statically linked and small.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -94,9 +97,19 @@ long proc_field(const std::string& path, const std::string& key) {
 
 struct Run {
   double wall_us;
+  double user_us;
+  double sys_us;
   long max_rss_kb;
   int status;
 };
+
+double microseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); }
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 Run run_once(const Options& options, std::FILE* samples) {
   posix_spawn_file_actions_t actions;
@@ -137,8 +150,8 @@ Run run_once(const Options& options, std::FILE* samples) {
   if (WIFSIGNALED(status)) {
     die(std::string(options.command[0]) + " was killed by signal " + std::to_string(WTERMSIG(status)));
   }
-  return {std::chrono::duration<double, std::micro>(end - start).count(), usage.ru_maxrss,
-          WEXITSTATUS(status)};
+  return {std::chrono::duration<double, std::micro>(end - start).count(), microseconds(usage.ru_utime),
+          microseconds(usage.ru_stime), usage.ru_maxrss, WEXITSTATUS(status)};
 }
 
 }  // namespace
@@ -153,6 +166,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> times;
+  std::vector<double> user;
+  std::vector<double> system;
   long max_rss_kb = 0;
   int status = -1;
   for (int r = 0; r < options.runs; ++r) {
@@ -163,14 +178,14 @@ int main(int argc, char** argv) {
     }
     status = run.status;
     times.push_back(run.wall_us);
+    user.push_back(run.user_us);
+    system.push_back(run.sys_us);
     max_rss_kb = std::max(max_rss_kb, run.max_rss_kb);
   }
   if (samples != nullptr && std::fclose(samples) != 0) die(options.samples + ": " + std::strerror(errno));
 
-  std::sort(times.begin(), times.end());
-  const std::size_t n = times.size();
-  const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  std::printf("runs=%zu median_us=%.1f min_us=%.1f max_rss_kb=%ld exit=%d\n", n, median, times[0],
-              max_rss_kb, status);
+  std::printf("runs=%zu median_us=%.1f min_us=%.1f user_us=%.0f sys_us=%.0f max_rss_kb=%ld exit=%d\n",
+              times.size(), median(times), *std::min_element(times.begin(), times.end()), median(user),
+              median(system), max_rss_kb, status);
   return std::fflush(stdout) == 0 ? 0 : 2;
 }

@@ -10,11 +10,13 @@
 //   cell characters      ASCII as is, everything else in UTF-8 (see glyph())
 //   ESC [ ? 25 h         cursor shown again at the end of a frame
 //
-// and when the terminal is given back:
+// and when the terminal is given back, at the end or before a stop:
 //
 //   ESC [ 0 m            renditions reset
 //   ESC [ ? 25 h         cursor visible
 //   ESC [ ? 7 h          auto-wrap on
+//
+// After a stop: auto-wrap off again and the whole last frame drawn anew.
 #include "console/terminal.h"
 
 #include <poll.h>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -89,24 +92,61 @@ bool write_all(int fd, std::string_view bytes) {
 // Kept at namespace scope because the signal handlers and common::fatal's
 // cleanup reach it. Only one Terminal exists at a time.
 
-constexpr std::array<int, 4> ENDING_SIGNALS{SIGTERM, SIGINT, SIGQUIT, SIGHUP};
+enum class Kind {
+  ENDING,    // the default action ends the process: give back first
+  STOP,      // it stops the process: give back, and take again when it goes on
+  CONTINUE,  // the process goes on: take the terminal again
+};
+struct Handled {
+  int sig;
+  Kind kind;
+};
+constexpr std::array<Handled, 8> HANDLED{{
+    {SIGTERM, Kind::ENDING},
+    {SIGINT, Kind::ENDING},
+    {SIGQUIT, Kind::ENDING},
+    {SIGHUP, Kind::ENDING},
+    {SIGTSTP, Kind::STOP},
+    {SIGTTIN, Kind::STOP},
+    {SIGTTOU, Kind::STOP},
+    {SIGCONT, Kind::CONTINUE},
+}};
 
 struct Found {
   int in_fd = -1;
   int out_fd = -1;
   termios modes{};
-  std::array<struct sigaction, ENDING_SIGNALS.size()> actions{};
-  bool handlers_installed = false;
-  volatile std::sig_atomic_t taken = 0;  // raw mode may be on: give back before leaving
+  termios raw{};
+  std::array<struct sigaction, HANDLED.size()> actions{};  // as found at start-up
+  std::array<bool, HANDLED.size()> replaced{};             // by a handler of ours
+  // Ours until given back for good: every way out and every stop gives it back.
+  volatile std::sig_atomic_t owned = 0;
+  // The process went on after a stop: the terminal is to be taken again and the
+  // screen drawn afresh, by the code that reads keys or draws, not by a handler.
+  volatile std::sig_atomic_t resumed = 0;
 };
 Found found;
 bool terminal_exists = false;
 
-// Only async-signal-safe calls: write and tcsetattr. Errors are not reported:
-// this runs on the way out, where the terminal may be gone already.
+sigset_t signal_set(std::initializer_list<Kind> kinds) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const Handled& h : HANDLED) {
+    for (const Kind k : kinds) {
+      if (h.kind == k) sigaddset(&set, h.sig);
+    }
+  }
+  return set;
+}
+
+// Only async-signal-safe calls: write, tcsetattr, tcgetpgrp and getpgrp. Errors
+// are not reported: this runs on the way out or to a stop, where the terminal may
+// be gone already. A process in the background leaves the terminal alone: it gave
+// the terminal back when it stopped, and the modes now belong to the job in front.
 void give_back() {
-  if (found.taken == 0) return;
-  found.taken = 0;
+  if (found.owned == 0) return;
+  const pid_t front = ::tcgetpgrp(found.in_fd);
+  if (front != -1 && front != ::getpgrp()) return;
   std::string_view bytes = GIVE_BACK;
   while (!bytes.empty()) {
     const ssize_t n = ::write(found.out_fd, bytes.data(), bytes.size());
@@ -117,54 +157,113 @@ void give_back() {
   ::tcsetattr(found.in_fd, TCSANOW, &found.modes);
 }
 
+struct sigaction default_action() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
 extern "C" void on_ending_signal(int sig) {
   const int saved_errno = errno;
   give_back();
   // End as the signal asks: with its default action. The signal is blocked while
   // its handler runs, so it takes effect as soon as the handler returns.
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  ::sigaction(sig, &default_action, nullptr);
+  const struct sigaction end = default_action();
+  ::sigaction(sig, &end, nullptr);
   ::raise(sig);
   errno = saved_errno;
 }
 
-sigset_t ending_signal_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int sig : ENDING_SIGNALS) sigaddset(&set, sig);
-  return set;
+extern "C" void on_stop_signal(int sig) {
+  const int saved_errno = errno;
+  give_back();
+  // Stop as the signal asks, here and now: its default action, with the signal
+  // let through. Once continued the process goes on from here. (For an orphaned
+  // process group the kernel drops the signal instead, and it goes on at once.)
+  const struct sigaction stop = default_action();
+  struct sigaction ours {};
+  ::sigaction(sig, &stop, &ours);
+  sigset_t just_this;
+  sigset_t before;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, sig);
+  ::sigprocmask(SIG_UNBLOCK, &just_this, &before);
+  ::raise(sig);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &ours, nullptr);
+  found.resumed = 1;
+  errno = saved_errno;
 }
 
-// Normal end and common::fatal's cleanup. The ending signals wait meanwhile, so
+// Also after a stop this process never saw, such as SIGSTOP's.
+extern "C" void on_continue(int) { found.resumed = 1; }
+
+// Normal end and common::fatal's cleanup. The handled signals wait meanwhile, so
 // that none can find the terminal half given back; one that arrived is then
 // handled by the action found at start-up.
 void give_back_all() {
-  const sigset_t block = ending_signal_set();
+  const sigset_t block = signal_set({Kind::ENDING, Kind::STOP, Kind::CONTINUE});
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &block, &before);
   give_back();
-  if (found.handlers_installed) {
-    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-      ::sigaction(ENDING_SIGNALS[i], &found.actions[i], nullptr);
-    }
-    found.handlers_installed = false;
+  found.owned = 0;
+  for (std::size_t i = 0; i < HANDLED.size(); ++i) {
+    if (found.replaced[i]) ::sigaction(HANDLED[i].sig, &found.actions[i], nullptr);
+    found.replaced[i] = false;
   }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+// A signal found ignored stays ignored: whoever started the program asked for
+// that (nohup for SIGHUP, a shell for SIGINT and SIGQUIT in a background job).
 void install_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_ending_signal;
-  action.sa_mask = ending_signal_set();  // one ending signal at a time
-  action.sa_flags = 0;
-  for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
-    if (::sigaction(ENDING_SIGNALS[i], &action, &found.actions[i]) != 0) {
+  for (std::size_t i = 0; i < HANDLED.size(); ++i) {
+    const Handled& h = HANDLED[i];
+    if (::sigaction(h.sig, nullptr, &found.actions[i]) != 0) {
+      common::fatal("cannot read the terminal's signal actions: " + error_text());
+    }
+    if (found.actions[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    // One handled signal at a time. A call that a stop interrupts goes on after
+    // it (poll still returns EINTR, which the key loop needs).
+    action.sa_mask = signal_set({Kind::ENDING, Kind::STOP, Kind::CONTINUE});
+    action.sa_flags = h.kind == Kind::ENDING ? 0 : SA_RESTART;
+    action.sa_handler = h.kind == Kind::ENDING ? on_ending_signal
+                        : h.kind == Kind::STOP ? on_stop_signal
+                                               : on_continue;
+    if (::sigaction(h.sig, &action, nullptr) != 0) {
       common::fatal("cannot install the terminal's signal handlers: " + error_text());
     }
+    found.replaced[i] = true;
   }
-  found.handlers_installed = true;
+}
+
+// Waits until the input is readable or `wait` is over, whichever comes first;
+// without limit when there is no wait. A stop or continue interrupts it (EINTR),
+// also one that came just before it began: those signals are let through only
+// inside ppoll, so none slips in between the check and the wait.
+int wait_for_input(int fd, std::optional<KeyDecoder::Duration> wait) {
+  const sigset_t resuming = signal_set({Kind::STOP, Kind::CONTINUE});
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &resuming, &before);
+  int ready = -1;
+  if (found.resumed != 0) {
+    errno = EINTR;
+  } else {
+    timespec limit{};
+    if (wait) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+      limit.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+      limit.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    }
+    pollfd input{fd, POLLIN, 0};
+    ready = ::ppoll(&input, 1, wait ? &limit : nullptr, &before);
+  }
+  const int saved_errno = errno;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = saved_errno;
+  return ready;
 }
 
 termios raw_modes(termios modes) {
@@ -270,7 +369,17 @@ std::string Renderer::frame(const Grid& grid, Point cursor) {
   }
   if (drew) out += SHOW_CURSOR;
   shown_ = grid;
+  cursor_ = cursor;
   return out;
+}
+
+std::string Renderer::redraw() {
+  if (!shown_) return {};
+  const Grid grid = *shown_;
+  shown_.reset();
+  attr_.reset();
+  at_.reset();
+  return frame(grid, cursor_);
 }
 
 // ---- The terminal -------------------------------------------------------------
@@ -285,17 +394,18 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   found.in_fd = in_fd;
   found.out_fd = out_fd;
   found.modes = modes;
-  found.taken = 1;
+  found.raw = raw_modes(modes);
+  found.resumed = 0;
+  found.owned = 1;
   common::set_fatal_cleanup(give_back_all);
   install_handlers();
 
   // TCSANOW: keys typed before this point stay in the input queue.
-  const termios raw = raw_modes(modes);
   termios now{};
-  if (::tcsetattr(in_fd, TCSANOW, &raw) != 0 || ::tcgetattr(in_fd, &now) != 0) {
+  if (::tcsetattr(in_fd, TCSANOW, &found.raw) != 0 || ::tcgetattr(in_fd, &now) != 0) {
     common::fatal("cannot put the terminal into raw mode: " + error_text());
   }
-  if (!same_modes(now, raw)) common::fatal("the terminal refused raw mode");
+  if (!same_modes(now, found.raw)) common::fatal("the terminal refused raw mode");
   if (!write_all(out_fd, AUTO_WRAP_OFF)) {
     common::fatal("cannot write to the terminal: " + error_text());
   }
@@ -315,7 +425,22 @@ Point Terminal::screen_size() {
   return {size.ws_col, size.ws_row};
 }
 
+// What ran during a stop had the terminal in its own modes and drew over the
+// screen. A stop meanwhile asks for all of it again.
+void Terminal::take_back_after_stop() {
+  while (found.resumed != 0 && found.owned != 0) {
+    found.resumed = 0;
+    if (::tcsetattr(in_fd_, TCSANOW, &found.raw) != 0) {
+      common::fatal("cannot put the terminal into raw mode again: " + error_text());
+    }
+    std::string bytes(AUTO_WRAP_OFF);
+    bytes += renderer_.redraw();
+    if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+  }
+}
+
 void Terminal::show(const Grid& grid, Point cursor) {
+  take_back_after_stop();
   const std::string bytes = renderer_.frame(grid, cursor);
   if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
 }
@@ -324,19 +449,13 @@ std::uint8_t Terminal::read_key() {
   using Clock = std::chrono::steady_clock;
   for (;;) {
     if (const auto ch = decoder_.next()) return *ch;
-    const auto wait = decoder_.wait();
-    int timeout_ms = -1;
-    if (wait) {
-      timeout_ms = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(*wait).count());
-    }
-    pollfd input{in_fd_, POLLIN, 0};
+    take_back_after_stop();
     const auto start = Clock::now();
-    const int ready = ::poll(&input, 1, timeout_ms);
+    const int ready = wait_for_input(in_fd_, decoder_.wait());
     if (ready < 0 && errno != EINTR) {
       common::fatal("cannot wait for a key from the terminal: " + error_text());
     }
-    if (ready <= 0) {  // quiet, or a signal that did not end the run
+    if (ready <= 0) {  // quiet, or a signal that did not end the run (a stop among them)
       decoder_.elapse(Clock::now() - start);
       continue;
     }

@@ -27,8 +27,13 @@ class Renderer {
   // The bytes to send; empty when the terminal already shows this.
   std::string frame(const Grid& grid, Point cursor);
 
+  // The bytes that draw the last frame again in full, for a terminal whose
+  // screen and colours are no longer known; empty before the first frame.
+  std::string redraw();
+
  private:
   std::optional<Grid> shown_;
+  Point cursor_;                      // of the last frame
   std::optional<std::uint8_t> attr_;  // the terminal's current colours, when known
   std::optional<Point> at_;           // the terminal's cursor, when known
 };
@@ -36,8 +41,13 @@ class Renderer {
 // Takes over the terminal for the life of the object: raw mode, auto-wrap off,
 // and the terminal given back as found on every way out (destructor or
 // restore(), common::fatal's cleanup, SIGTERM, SIGINT, SIGQUIT, SIGHUP).
-// Both descriptors must be terminals; one Terminal at a time. Any failure to set
-// the terminal up, read a key or write ends the run through common::fatal.
+// SIGTSTP, SIGTTIN and SIGTTOU give it back before the process stops; once it
+// goes on, the terminal is taken again and the screen drawn afresh. A signal
+// that was ignored when the Terminal started stays ignored (as under nohup, or
+// SIGINT and SIGQUIT in a background job): a terminal that hangs up is then a
+// failed read or write. Both descriptors must be terminals; one Terminal at a
+// time. Any failure to set the terminal up, read a key or write ends the run
+// through common::fatal.
 class Terminal final : public Backend {
  public:
   Terminal(int in_fd, int out_fd);
@@ -53,6 +63,8 @@ class Terminal final : public Backend {
   std::uint8_t read_key() override;
 
  private:
+  void take_back_after_stop();
+
   int in_fd_;
   int out_fd_;
   Renderer renderer_;

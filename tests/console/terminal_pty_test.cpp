@@ -39,12 +39,24 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-// A child process on the slave side of a fresh pty, as its controlling terminal
-// and standard input and output; the test holds the master, a descriptor of the
-// slave to look at its modes, and a pipe on which the child reports.
+// Where the child runs.
+enum class Start {
+  // A session of its own with the pty as its controlling terminal, so that a
+  // hang-up reaches it. Its process group is orphaned, and the kernel drops stop
+  // signals for those.
+  SESSION,
+  // A process group of its own in the test's session, as a shell starts a job:
+  // stop signals stop it. The pty is its terminal but not its controlling one.
+  JOB,
+};
+
+// A child process on the slave side of a fresh pty, as its standard input and
+// output; the test holds the master, a descriptor of the slave to look at its
+// modes, and a pipe on which the child reports.
 class PtyChild {
  public:
-  explicit PtyChild(const std::function<void(int report_fd)>& body, winsize size = {25, 80, 0, 0}) {
+  explicit PtyChild(const std::function<void(int report_fd)>& body, winsize size = {25, 80, 0, 0},
+                    Start start = Start::SESSION) {
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
     ::tcgetattr(slave_, &before_);
     int report[2];
@@ -53,8 +65,12 @@ class PtyChild {
     if (pid_ == 0) {
       ::close(master_);
       ::close(report[0]);
-      ::setsid();
-      ::ioctl(slave_, TIOCSCTTY, 0);
+      if (start == Start::SESSION) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+      } else {
+        ::setpgid(0, 0);
+      }
       ::dup2(slave_, STDIN_FILENO);
       ::dup2(slave_, STDOUT_FILENO);
       if (slave_ > STDERR_FILENO) ::close(slave_);
@@ -78,11 +94,17 @@ class PtyChild {
 
   void type(std::string_view keys) const { write_all(master_, keys); }
   void signal(int sig) const { ::kill(pid_, sig); }
+  // The terminal hangs up, as when its window is closed.
+  void hang_up() {
+    ::close(master_);
+    master_ = -1;
+  }
 
-  // Reads what the child sent to the terminal until `text` has arrived.
-  bool wait_for_output(std::string_view text) {
+  // Reads what the child sent to the terminal until `text` has arrived, after
+  // the first `from` bytes.
+  bool wait_for_output(std::string_view text, std::size_t from = 0) {
     const auto end = std::chrono::steady_clock::now() + 5s;
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text, from) == std::string::npos) {
       if (std::chrono::steady_clock::now() > end || read_some(master_, output_) < 0) return false;
     }
     return true;
@@ -108,6 +130,18 @@ class PtyChild {
     while (read_some(master_, output_) > 0) {
     }
     return status;
+  }
+  // Whether the child stops by `sig` within a few seconds.
+  bool wait_stopped(int sig) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_) {
+        return WIFSTOPPED(status) && WSTOPSIG(status) == sig;
+      }
+      read_some(master_, output_);
+    }
+    return false;
   }
 
   const std::string& output() const { return output_; }
@@ -147,9 +181,20 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+void expect_raw(const termios& modes) {
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(modes.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
+  EXPECT_EQ(modes.c_oflag & OPOST, 0u);
+  EXPECT_EQ(modes.c_cc[VMIN], 1);
+}
+
 void report_key(int fd, std::uint8_t key) {
   const char c = static_cast<char>(key);
   write_all(fd, std::string_view(&c, 1));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
+  return sigabbrev_np(signal_info.param);
 }
 
 TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
@@ -158,11 +203,7 @@ TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
     report_key(report, terminal.read_key());
   });
   ASSERT_TRUE(child.wait_for_output(START));
-  const termios raw = child.modes_now();
-  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
-  EXPECT_EQ(raw.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
-  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  expect_raw(child.modes_now());
   child.type("x");
   EXPECT_EQ(child.report(), "x");
   const int status = child.wait();
@@ -208,10 +249,99 @@ TEST_P(TerminalPtySignal, GivesTheTerminalBackThenEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalPtySignal,
-                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& signal_info) {
-                           return std::string(sigabbrev_np(signal_info.param));
-                         });
+                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP), signal_name);
+
+// Whoever started the program with a signal ignored (nohup, a shell's background
+// job) keeps it ignored while the terminal is in use and after.
+class TerminalPtyIgnoredSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalPtyIgnoredSignal, StaysIgnored) {
+  const int sig = GetParam();
+  const auto disposition = [sig] {
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    return now.sa_handler == SIG_IGN ? std::string_view("ignored") : std::string_view("handled");
+  };
+  PtyChild child(
+      [&](int report) {
+        ::signal(sig, SIG_IGN);
+        {
+          Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+          write_all(report, disposition());
+          report_key(report, terminal.read_key());
+        }
+        write_all(report, disposition());
+      },
+      {25, 80, 0, 0}, Start::JOB);  // where a stop signal would stop it
+  ASSERT_TRUE(child.wait_for_output(START));
+  child.signal(sig);
+  child.type("x");
+  EXPECT_EQ(child.report(), "ignoredxignored");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingAndStopSignals, TerminalPtyIgnoredSignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN,
+                                           SIGTTOU),
+                         signal_name);
+
+TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
+  PtyChild child([](int) {
+    ::signal(SIGHUP, SIG_IGN);
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    terminal.read_key();
+    ::_exit(1);  // not reached: the read fails
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  child.hang_up();
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+}
+
+// A stop gives the terminal back as found; going on takes it again (raw mode,
+// auto-wrap off) and draws the whole screen anew, cursor where it was, as the
+// shell has drawn over it meanwhile.
+class TerminalPtyStop : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
+  Grid grid(80, 25);
+  const std::string_view word = "hello";
+  for (std::uint32_t i = 0; i < word.size(); ++i) grid.at(i + 1, 2) = Cell{static_cast<std::uint8_t>(word[i]), YELLOW};
+  grid.at(80, 25) = Cell{'!', 0x1E};
+  const Point cursor{5, 3};
+  PtyChild child(
+      [&](int report) {
+        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+        terminal.show(grid, cursor);
+        report_key(report, terminal.read_key());
+      },
+      {25, 80, 0, 0}, Start::JOB);
+  // What a terminal that shows nothing yet is sent to show the grid.
+  const std::string full_frame = std::string(START) + Renderer().frame(grid, cursor);
+  ASSERT_TRUE(child.wait_for_output(full_frame));
+
+  child.signal(GetParam());
+  ASSERT_TRUE(child.wait_stopped(GetParam()));
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  ASSERT_TRUE(child.wait_for_output(full_frame + std::string(GIVE_BACK)));
+
+  const std::size_t stopped = child.output().size();
+  child.signal(SIGCONT);
+  ASSERT_TRUE(child.wait_for_output(full_frame, stopped));
+  EXPECT_EQ(child.output().substr(stopped), full_frame);
+  expect_raw(child.modes_now());
+
+  child.type("x");
+  EXPECT_EQ(child.report(), "x");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(StopSignals, TerminalPtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         signal_name);
 
 TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
   PtyChild child([](int) {

@@ -93,6 +93,17 @@ TEST(Renderer, FirstFrameDrawsEveryCellLaterFramesOnlyWhatChanged) {
   EXPECT_EQ(renderer.frame(grid, {1, 2}), "\x1b[?25l\x1b[2;3Hz\x1b[2;1H\x1b[?25h");
 }
 
+TEST(Renderer, RedrawSendsTheLastFrameWholeAsToATerminalShowingNothing) {
+  Renderer renderer;
+  EXPECT_EQ(renderer.redraw(), "") << "nothing framed yet";
+  Grid grid(3, 2);
+  renderer.frame(grid, {1, 1});
+  grid.at(2, 1) = Cell{'x', 0x1E};
+  renderer.frame(grid, {3, 2});
+  EXPECT_EQ(renderer.redraw(), Renderer().frame(grid, {3, 2}));
+  EXPECT_EQ(renderer.frame(grid, {3, 2}), "") << "after the redraw the terminal is known again";
+}
+
 // A back end that draws through Renderer into libvterm and checks, after every
 // show, that the emulated screen equals the grid.
 class EmulatedTerminal final : public Backend {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -487,9 +488,11 @@ const char* stage_text(int stage) {
 // threads only async-signal-safe calls are allowed.
 struct ChildPlan {
   int slave = -1;
+  int output_slave = -1;  // standard output and error, when not on `slave`
   int report = -1;  // close-on-exec pipe for the errno of a failed start
   const char* directory = nullptr;
   std::optional<User> user;
+  std::vector<int> ignored_signals;
   std::vector<char*> argv;
   std::vector<char*> envp;
 };
@@ -506,12 +509,18 @@ struct ChildPlan {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int s = 1; s < NSIG; ++s) sigaction(s, &dfl, nullptr);  // fails only for signals that cannot be caught
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  for (const int s : plan.ignored_signals) {
+    if (sigaction(s, &ign, nullptr) != 0) fail(kStageSignals);
+  }
   // Nothing of the test's own descriptors may leak into the program.
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0 && errno != ENOSYS) fail(kStageSignals);
 
   if (setsid() < 0 || ioctl(plan.slave, TIOCSCTTY, 0) < 0) fail(kStageTerminal);
   for (int fd = 0; fd < 3; ++fd) {
-    if (dup2(plan.slave, fd) < 0 || fcntl(fd, F_SETFD, 0) < 0) fail(kStageTerminal);
+    const int from = fd > 0 && plan.output_slave >= 0 ? plan.output_slave : plan.slave;
+    if (dup2(from, fd) < 0 || fcntl(fd, F_SETFD, 0) < 0) fail(kStageTerminal);
   }
   if (plan.user) {
     const gid_t gid = plan.user->gid;
@@ -521,6 +530,30 @@ struct ChildPlan {
   execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail(kStageExec);
   _exit(127);
+}
+
+struct Pty {
+  UniqueFd master;
+  UniqueFd slave;
+};
+
+// A pseudo-terminal in the given modes and size; its master does not block.
+Pty open_pty(const SessionOptions& options) {
+  Pty pty;
+  pty.master = UniqueFd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!pty.master) throw_errno("posix_openpt");
+  if (grantpt(pty.master.get()) != 0 || unlockpt(pty.master.get()) != 0) throw_errno("grantpt/unlockpt");
+  std::array<char, 128> slave_name{};
+  if (const int rc = ptsname_r(pty.master.get(), slave_name.data(), slave_name.size()); rc != 0)
+    throw std::system_error(rc, std::generic_category(), "ptsname_r");
+  pty.slave = UniqueFd(open(slave_name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!pty.slave) throw_errno(std::string("open ") + slave_name.data());
+  if (tcsetattr(pty.slave.get(), TCSANOW, &options.termios) != 0) throw_errno("tcsetattr");
+  const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.cols), 0, 0};
+  if (ioctl(pty.master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
+  const int flags = fcntl(pty.master.get(), F_GETFL);
+  if (flags < 0 || fcntl(pty.master.get(), F_SETFL, flags | O_NONBLOCK) < 0) throw_errno("fcntl(O_NONBLOCK)");
+  return pty;
 }
 
 }  // namespace
@@ -539,8 +572,12 @@ struct PtySession::Impl {
   }
   testing::AssertionResult failure(const std::string& why, const Screen& screen, Screen::Dump dump) const;
 
+  // What the program writes is read from here.
+  int screen_fd() const { return output_master ? output_master.get() : master.get(); }
+
   SessionOptions options;
   UniqueFd master;
+  UniqueFd output_master;  // with separate_output
   UniqueFd wake_read;
   UniqueFd wake_write;
   pid_t pid = -1;
@@ -553,7 +590,7 @@ struct PtySession::Impl {
   Terminal terminal;
   std::string output;
   std::uint64_t version = 0;  // counts the reads fed to the terminal
-  bool closed = false;        // the program's side hung up, or the master was closed
+  bool closed = false;  // nothing more reaches the screen: the program hung up, or the test closed or stopped reading
   std::string reader_error;
 
   std::mutex write_mu;
@@ -579,18 +616,10 @@ void PtySession::Impl::start() {
   for (const auto& [name, value] : env) env_lines.push_back(name + "=" + value);
   const std::string directory = options.working_directory.string();
 
-  UniqueFd master_fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!master_fd) throw_errno("posix_openpt");
-  if (grantpt(master_fd.get()) != 0 || unlockpt(master_fd.get()) != 0) throw_errno("grantpt/unlockpt");
-  std::array<char, 128> slave_name{};
-  if (const int rc = ptsname_r(master_fd.get(), slave_name.data(), slave_name.size()); rc != 0)
-    throw std::system_error(rc, std::generic_category(), "ptsname_r");
-  UniqueFd slave(open(slave_name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!slave) throw_errno(std::string("open ") + slave_name.data());
-  if (tcsetattr(slave.get(), TCSANOW, &options.termios) != 0) throw_errno("tcsetattr");
-  const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.cols), 0, 0};
-  if (ioctl(master_fd.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
-  if (tcgetattr(master_fd.get(), &start_termios) != 0) throw_errno("tcgetattr");
+  Pty keyboard = open_pty(options);
+  if (tcgetattr(keyboard.master.get(), &start_termios) != 0) throw_errno("tcgetattr");
+  Pty screen_pty;
+  if (options.separate_output) screen_pty = open_pty(options);
 
   int report_pipe[2];
   if (pipe2(report_pipe, O_CLOEXEC) != 0) throw_errno("pipe2");
@@ -602,7 +631,9 @@ void PtySession::Impl::start() {
   wake_write = UniqueFd(wake_pipe[1]);
 
   ChildPlan plan;
-  plan.slave = slave.get();
+  plan.slave = keyboard.slave.get();
+  plan.output_slave = screen_pty.slave ? screen_pty.slave.get() : -1;
+  plan.ignored_signals = options.ignored_signals;
   plan.report = report_write.get();
   plan.directory = directory.empty() ? nullptr : directory.c_str();
   plan.user = options.user;
@@ -615,7 +646,9 @@ void PtySession::Impl::start() {
   if (child < 0) throw_errno("fork");
   if (child == 0) run_child(plan);
   pid = child;
-  slave.reset();  // from now on the program alone holds its side: its end shows as EIO
+  // From now on the program alone holds its side: its end shows as EIO.
+  keyboard.slave.reset();
+  screen_pty.slave.reset();
   report_write.reset();
 
   int message[2] = {0, 0};
@@ -634,9 +667,8 @@ void PtySession::Impl::start() {
                                 (n == static_cast<ssize_t>(sizeof message) ? stage_text(message[0]) : "no report"));
   }
 
-  const int flags = fcntl(master_fd.get(), F_GETFL);
-  if (flags < 0 || fcntl(master_fd.get(), F_SETFL, flags | O_NONBLOCK) < 0) throw_errno("fcntl(O_NONBLOCK)");
-  master = std::move(master_fd);
+  master = std::move(keyboard.master);
+  output_master = std::move(screen_pty.master);
   terminal.on_reply([this](std::string_view reply) {
     try {
       write_all(reply);
@@ -650,7 +682,7 @@ void PtySession::Impl::start() {
 void PtySession::Impl::reader_loop() {
   std::array<char, 65536> buf;
   for (;;) {
-    pollfd fds[2] = {{master.get(), POLLIN, 0}, {wake_read.get(), POLLIN, 0}};
+    pollfd fds[2] = {{screen_fd(), POLLIN, 0}, {wake_read.get(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       const std::lock_guard lock(mu);
@@ -660,7 +692,7 @@ void PtySession::Impl::reader_loop() {
       return;
     }
     if (fds[1].revents != 0) return;
-    const ssize_t n = read(master.get(), buf.data(), buf.size());
+    const ssize_t n = read(screen_fd(), buf.data(), buf.size());
     const int err = errno;
     const std::lock_guard lock(mu);
     if (n > 0) {
@@ -848,9 +880,46 @@ void PtySession::close_master() {
     const std::lock_guard write_lock(impl_->write_mu);
     impl_->master.reset();
   }
+  impl_->output_master.reset();
   const std::lock_guard lock(impl_->mu);
   impl_->closed = true;
   impl_->changed.notify_all();
+}
+
+void PtySession::close_output() {
+  if (!impl_->options.separate_output) throw std::logic_error("the program has no separate output terminal");
+  impl_->stop_reader();
+  impl_->output_master.reset();
+  const std::lock_guard lock(impl_->mu);
+  impl_->closed = true;
+  impl_->changed.notify_all();
+}
+
+void PtySession::stop_reading() {
+  impl_->stop_reader();
+  const std::lock_guard lock(impl_->mu);
+  impl_->closed = true;  // nothing more reaches the screen
+  impl_->changed.notify_all();
+}
+
+testing::AssertionResult PtySession::wait_blocked_writing(std::optional<milliseconds> timeout) {
+  const auto until = impl_->deadline(timeout);
+  const std::string path = "/proc/" + std::to_string(impl_->pid) + "/syscall";
+  std::string last;
+  for (;;) {
+    if (exit_status()) return testing::AssertionFailure() << "the program ended, " << *impl_->status;
+    // "<number> <first argument> ...", or "running" while it runs.
+    std::ifstream in(path);
+    std::getline(in, last);
+    std::istringstream fields(last);
+    long number = -1;
+    std::string fd;
+    if (fields >> number >> fd && number == SYS_write && fd == "0x1") return testing::AssertionSuccess();
+    if (Clock::now() >= until)
+      return testing::AssertionFailure() << "the program is not blocked writing to its standard output; "
+                                         << path << ": " << last;
+    std::this_thread::sleep_for(milliseconds{2});
+  }
 }
 
 struct termios PtySession::termios() const {

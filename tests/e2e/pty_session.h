@@ -181,6 +181,15 @@ struct SessionOptions {
   struct termios termios = cooked_termios();  // the pty's modes at the start
   TerminalOptions terminal;
   milliseconds timeout{5000};  // for every wait that is given none
+  // Signals the program starts with ignored, as nohup leaves SIGHUP and a
+  // shell leaves SIGINT and SIGQUIT to a background job; every other signal
+  // starts with its default action.
+  std::vector<int> ignored_signals;
+  // Standard output and error on a second pseudo-terminal of their own, the
+  // one the emulator shows; standard input alone on the first, the program's
+  // controlling terminal, on which send() types and whose modes termios()
+  // reads. Lets a test take the screen away while the keyboard remains.
+  bool separate_output = false;
 };
 
 // One run of a program in a pseudo-terminal of its own. The constructor
@@ -227,7 +236,19 @@ class PtySession {
   // Sends the signal to the program; throws std::logic_error once it has been reaped.
   void kill(int signal);
   // Closes the terminal's master side: the program's terminal hangs up (SIGHUP).
+  // With separate_output both terminals are closed.
   void close_master();
+  // With separate_output: closes the master of the output terminal alone. It
+  // is not the program's controlling terminal, so no signal comes; the
+  // program's writes fail from then on.
+  void close_output();
+  // Stops reading what the program writes: once the terminal's buffer is
+  // full, the program's writes wait. The screen stays as it was, and waits
+  // on it fail at once.
+  void stop_reading();
+  // Until the program waits inside a write to its standard output, as it
+  // does once stop_reading() has let the terminal's buffer fill.
+  testing::AssertionResult wait_blocked_writing(std::optional<milliseconds> timeout = std::nullopt);
 
   // The pty's modes now, and as they were set before the program started.
   struct termios termios() const;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pty_session.h"
 
@@ -309,6 +310,72 @@ TEST(HarnessSession, FailsToStartLoudly) {
   }
   EXPECT_EQ(lookup_user("root").uid, 0U);
   EXPECT_THROW(lookup_user("no-such-user-here"), std::runtime_error);
+}
+
+TEST(HarnessSession, StartsTheProgramWithTheGivenSignalsIgnored) {
+  const std::pair<std::vector<int>, ExitStatus> cases[] = {
+      {{}, ExitStatus::signalled(SIGHUP)},
+      {{SIGHUP}, ExitStatus::exited(0)},
+      {{SIGINT, SIGHUP}, ExitStatus::exited(0)},
+  };
+  for (const auto& [ignored, expected] : cases) {
+    SCOPED_TRACE(ignored.size());
+    SessionOptions o = shell("kill -HUP $$; exit 0");
+    o.ignored_signals = ignored;
+    PtySession s(o);
+    EXPECT_EQ(s.wait_exit(), expected);
+  }
+  SessionOptions o = shell("exit 0");
+  o.ignored_signals = {SIGKILL};
+  EXPECT_THROW(PtySession{o}, std::system_error);
+}
+
+TEST(HarnessSession, SeparateOutputShowsTheOutputTerminalAndTypesOnTheKeyboard) {
+  SessionOptions o = shell(
+      "stty -icanon; a=$(tty); b=$(tty <&2); [ \"$a\" != \"$b\" ] && printf 'apart '; printf err >&2; "
+      "read line; printf ' got:%s' \"$line\"");
+  o.separate_output = true;
+  PtySession s(o);
+  ASSERT_TRUE(s.wait_for_text("apart err"));
+  EXPECT_THAT(termios_changes(s.termios_at_start(), s.termios()), HasSubstr("ICANON"));  // the keyboard's modes
+  s.send("cat\r");
+  ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));
+  // The line discipline echoed "cat" on the keyboard terminal, not on the screen.
+  EXPECT_EQ(s.screen().text(1, 1, 18), "apart err got:cat ") << s.screen().dump();
+}
+
+TEST(HarnessSession, ClosingTheOutputLeavesTheKeyboard) {
+  TempDir dir;
+  SessionOptions o = shell("printf ready; read line; /bin/echo x; echo \"$?:$line\" > status");
+  o.working_directory = dir.path();
+  o.separate_output = true;
+  PtySession s(o);
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  s.close_output();
+  s.send("cat\r");
+  ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));  // no hang-up signal: not its controlling terminal
+  EXPECT_EQ(read_file(dir / "status"), "1:cat\n");    // the write failed
+  EXPECT_NO_THROW((void)s.termios());
+
+  PtySession single(shell("exec sleep 30"));
+  EXPECT_THROW(single.close_output(), std::logic_error);
+}
+
+TEST(HarnessSession, StoppedReadingLeavesTheProgramBlockedInItsWrite) {
+  PtySession s(shell("printf ready; read line; exec head -c 1000000 /dev/zero"));
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  const testing::AssertionResult reading = s.wait_blocked_writing(100ms);
+  EXPECT_FALSE(reading);
+  EXPECT_THAT(reading.message(), HasSubstr("not blocked writing"));
+  s.stop_reading();
+  s.send("\r");
+  EXPECT_TRUE(s.wait_blocked_writing());
+  const testing::AssertionResult wait = s.wait_for_text("anything", 10s);
+  EXPECT_FALSE(wait);
+  EXPECT_THAT(wait.message(), HasSubstr("closed before"));
+  s.close_master();
+  EXPECT_EQ(s.wait_exit(), ExitStatus::signalled(SIGHUP));
+  EXPECT_FALSE(s.wait_blocked_writing());
 }
 
 pid_t background_pid(const Screen& screen) {

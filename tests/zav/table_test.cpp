@@ -9,7 +9,6 @@
 
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
-#include "zavgen/wordlist.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ namespace {
 constexpr char LIST[] = "a\njump\njumped\njumping\njumps\nzoo\n";
 
 const std::vector<std::uint32_t>& table() {
-  static const std::vector<std::uint32_t> built = std::get<std::vector<std::uint32_t>>(zavgen::build(LIST));
+  static const std::vector<std::uint32_t> built = std::get<zavgen::Built>(zavgen::build(LIST)).table;
   return built;
 }
 
@@ -26,6 +26,9 @@ struct Case {
   std::string word;
   bool valid;
 };
+
+// Names the case in test output.
+void PrintTo(const Case& param, std::ostream* out) { *out << param.name; }
 
 const Case CASES[] = {
     {"EmptyWord", "", false},
@@ -78,6 +81,9 @@ struct Broken {
   const char* word;
   const char* report;  // a regular expression
 };
+
+// Names the case in test output.
+void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
 
 const std::uint32_t J = 'j' - 'a';
 

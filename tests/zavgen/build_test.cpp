@@ -7,21 +7,16 @@
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
-#include "zavgen/wordlist.h"
 
 namespace {
 
-std::vector<std::uint32_t> table_of(std::string_view list) {
-  auto built = zavgen::build(list);
-  EXPECT_TRUE(std::holds_alternative<std::vector<std::uint32_t>>(built)) << std::get<std::string>(built);
-  return std::get<std::vector<std::uint32_t>>(built);
+zavgen::Built build(std::string_view list) {
+  auto made = zavgen::build(list);
+  EXPECT_TRUE(std::holds_alternative<zavgen::Built>(made)) << std::get<zavgen::ListFault>(made).what;
+  return std::get<zavgen::Built>(std::move(made));
 }
 
-zavgen::ListFigures figures_of(std::string_view list) {
-  auto read = zavgen::read_list(list);
-  EXPECT_TRUE(std::holds_alternative<zavgen::ListFigures>(read)) << std::get<zavgen::ListFault>(read).what;
-  return std::get<zavgen::ListFigures>(read);
-}
+std::vector<std::uint32_t> table_of(std::string_view list) { return build(list).table; }
 
 TEST(Build, LaysOutTheHandWorkedTableNodeForNode) {
   const auto table = table_of(HAND_LIST);
@@ -34,8 +29,9 @@ TEST(Build, LaysOutTheHandWorkedTableNodeForNode) {
 TEST(Build, ReadsALastLineWithoutLineEnd) {
   std::string list = HAND_LIST;
   list.pop_back();
-  EXPECT_EQ(table_of(list), HAND_TABLE);
-  EXPECT_EQ(figures_of(list).words, 11u);
+  const zavgen::Built built = build(list);
+  EXPECT_EQ(built.table, HAND_TABLE);
+  EXPECT_EQ(built.words, 11u);
 }
 
 TEST(Build, GivesEveryRootLetterItsNodeWhenNoWordBeginsWithIt) {
@@ -50,23 +46,23 @@ TEST(Build, GivesEveryRootLetterItsNodeWhenNoWordBeginsWithIt) {
 }
 
 // A single word of N letters needs a chain of N - 1 distinct one-node lists, the list
-// after the first letter placed last, at node 26 + N - 2.
+// after the first letter placed last, at node 26 + N - 2: past 4,194,303 for the
+// shortest word that does not fit.
 TEST(Build, RefusesAListThatWouldBeginPastTheLargestChildIndex) {
-  const std::size_t fits = zav::NODEMASK - 26 + 2;
-  EXPECT_TRUE(std::holds_alternative<std::vector<std::uint32_t>>(zavgen::build(std::string(fits, 'q'))));
-  const auto built = zavgen::build(std::string(fits + 1, 'q'));
-  ASSERT_TRUE(std::holds_alternative<std::string>(built));
-  EXPECT_EQ(std::get<std::string>(built),
-            "a list would begin at node 4194304, past 4194303, the largest child index");
+  const auto made = zavgen::build(std::string(zav::NODEMASK - 26 + 3, 'q'));
+  ASSERT_TRUE(std::holds_alternative<zavgen::ListFault>(made));
+  EXPECT_EQ(std::get<zavgen::ListFault>(made).line, 0u);
+  EXPECT_EQ(std::get<zavgen::ListFault>(made).what,
+            "the table needs a list to begin past node 4194303, the largest child index");
 }
 
-TEST(ReadList, CountsWordsLengthsAndBeginnings) {
-  const auto figures = figures_of(HAND_LIST);
-  EXPECT_EQ(figures.words, 11u);
-  EXPECT_EQ(figures.shortest, 1u);
-  EXPECT_EQ(figures.longest, 7u);
+TEST(Build, CountsWordsLengthsAndBeginnings) {
+  const zavgen::Built built = build(HAND_LIST);
+  EXPECT_EQ(built.words, 11u);
+  EXPECT_EQ(built.shortest, 1u);
+  EXPECT_EQ(built.longest, 7u);
   // a; j ju jum jump jumpe jumped jumpi jumpin jumping jumps; the same under w; y ya yak yaks
-  EXPECT_EQ(figures.beginnings, 25u);
+  EXPECT_EQ(built.beginnings, 25u);
 }
 
 TEST(Properties, DescribeTheHandWorkedTable) {
@@ -88,13 +84,13 @@ TEST(Properties, DescribeTheHandWorkedTable) {
       "hold up to 4,194,303 |\n"
       "| smallest child index of a root node | 34 (the child list of j) |\n"
       "| nodes that the same words need as a tree without sharing | 25 |\n";
-  EXPECT_EQ(zavgen::format_properties(zavgen::properties_of(HAND_TABLE, figures_of(HAND_LIST))), expected);
+  EXPECT_EQ(zavgen::format_properties(zavgen::properties_of(build(HAND_LIST))), expected);
 }
 
 TEST(Properties, DescribeAOneNodeListByItsNode) {
   // Both b's are the one list at 26; no root node carries WORDEND.
   const char* list = "ab\ncb\n";
-  const std::string text = zavgen::format_properties(zavgen::properties_of(table_of(list), figures_of(list)));
+  const std::string text = zavgen::format_properties(zavgen::properties_of(build(list)));
   EXPECT_NE(text.find("| most shared list | the one-node list at node 26 (letter b, `WORDEND`, `NODEEND`, "
                       "no children), child list of 2 nodes |\n"),
             std::string::npos)

@@ -21,6 +21,9 @@ struct Broken {
   const char* fault;
 };
 
+// Names the case in test output.
+void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
+
 void set_child(std::uint32_t& word, std::uint32_t child) { word = (word & ~NODEMASK) | child; }
 void set_letter(std::uint32_t& word, char letter) {
   word = (word & 0x00FFFFFF) | static_cast<std::uint32_t>(static_cast<unsigned char>(letter)) << 24;
@@ -77,6 +80,9 @@ struct Mismatch {
   const char* list;
   const char* fault;
 };
+
+// Names the case in test output.
+void PrintTo(const Mismatch& param, std::ostream* out) { *out << param.name; }
 
 const Mismatch MISMATCHES[] = {
     {"Same", HAND_LIST, nullptr},

@@ -95,6 +95,9 @@ struct Malformed {
   std::string error;  // after "error: LIST"
 };
 
+// Names the case in test output.
+void PrintTo(const Malformed& param, std::ostream* out) { *out << param.name; }
+
 const Malformed MALFORMED[] = {
     {"UpperCase", "abc\nAbd\n", ":2: character 0x41 outside a to z"},
     {"Digit", "abc\nab1\n", ":2: character 0x31 outside a to z"},

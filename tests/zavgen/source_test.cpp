@@ -48,9 +48,13 @@ TEST(TableSource, HandsALargeTableOverInPieces) {
 }
 
 struct Literal {
+  const char* name;
   const char* text;
   const char* literal;
 };
+
+// Names the case in test output.
+void PrintTo(const Literal& param, std::ostream* out) { *out << param.name; }
 
 class StringLiteral : public testing::TestWithParam<Literal> {};
 
@@ -58,12 +62,14 @@ TEST_P(StringLiteral, EscapesWhatCannotStandInALiteral) {
   EXPECT_EQ(zavgen::string_literal(GetParam().text), GetParam().literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StringLiteral,
-                         testing::Values(Literal{"", "\"\""}, Literal{"My list (c) 2024", "\"My list (c) 2024\""},
-                                         Literal{"a\"b\\c", "\"a\\042b\\134c\""},
-                                         Literal{"caf\xE9", "\"caf\\351\""},
-                                         // A digit after an escape must not join it.
-                                         Literal{"x\n1", "\"x\\0121\""},
-                                         Literal{"tab\there\x7F", "\"tab\\011here\\177\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StringLiteral,
+    testing::Values(Literal{"Empty", "", "\"\""}, Literal{"Plain", "My list (c) 2024", "\"My list (c) 2024\""},
+                    Literal{"QuoteAndBackslash", "a\"b\\c", "\"a\\042b\\134c\""},
+                    Literal{"HighByte", "caf\xE9", "\"caf\\351\""},
+                    // A digit after an escape must not join it.
+                    Literal{"DigitAfterEscape", "x\n1", "\"x\\0121\""},
+                    Literal{"ControlCharacters", "tab\there\x7F", "\"tab\\011here\\177\""}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "zavgen/dawg.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
 #include "zav/zav.h"
-#include "zavgen/wordlist.h"
 
 namespace zavgen {
 namespace {
@@ -83,33 +83,6 @@ class ListSet {
   std::size_t size_ = 0;
 };
 
-// Walks TABLE depth first in letter order and calls VISIT with every word it spells,
-// in ascending order.
-template <typename Visit>
-void spell(std::span<const std::uint32_t> table, Visit visit) {
-  // PATH holds the node at each depth, WORD their letters.
-  std::vector<std::uint32_t> path{0};
-  std::string word;
-  while (!path.empty()) {
-    const std::uint32_t node = table[path.back()];
-    word.push_back(letter_of(node));
-    if (has(node, WORDEND)) visit(std::string_view(word));
-    if (child_of(node) != 0) {
-      path.push_back(child_of(node));
-      continue;
-    }
-    // Go on with the next node of the deepest list not yet done.
-    while (!path.empty() && has(table[path.back()], NODEEND)) {
-      path.pop_back();
-      word.pop_back();
-    }
-    if (!path.empty()) {
-      ++path.back();
-      word.pop_back();
-    }
-  }
-}
-
 template <typename... Args>
 std::string describe(const char* format, Args... args) {
   char text[160];
@@ -119,10 +92,19 @@ std::string describe(const char* format, Args... args) {
 
 }  // namespace
 
-std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view list) {
+std::string_view take_line(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
+std::variant<Built, ListFault> build(std::string_view list) {
+  Built built;
   // A table never has more nodes than the list has letters, and the root list: with
   // room for all of them it never moves, and only the nodes written cost memory.
-  std::vector<std::uint32_t> table(ROOT_SIZE, 0);
+  std::vector<std::uint32_t>& table = built.table;
+  table.assign(ROOT_SIZE, 0);
   table.reserve(ROOT_SIZE + list.size());
   ListSet placed(list.size() / 32);
 
@@ -133,8 +115,8 @@ std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view lis
   std::vector<std::size_t> begins{0};
 
   // The deepest open list is finished: place it, or share the equal one placed
-  // before, and give its index to the node above it.
-  auto finish = [&]() -> std::optional<std::string> {
+  // before, and give its index to the node above it. False when it cannot be placed.
+  auto finish = [&]() {
     const std::size_t begin = begins.back();
     begins.pop_back();
     pending.back() |= NODEEND;
@@ -145,39 +127,60 @@ std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view lis
     if (shared != start) {
       table.resize(start);
     } else if (start > NODEMASK) {
-      return describe("a list would begin at node %u, past %u, the largest child index",
-                      static_cast<unsigned>(start), static_cast<unsigned>(NODEMASK));
+      return false;
     }
     pending.back() |= shared;
-    return std::nullopt;
+    return true;
   };
+  const ListFault too_large{0, describe("the table needs a list to begin past node %u, the largest child index",
+                                        static_cast<unsigned>(NODEMASK))};
 
   std::string_view before;
-  while (!list.empty()) {
+  for (std::size_t line = 1; !list.empty(); ++line) {
     const std::string_view word = take_line(list);
+    if (word.empty()) return ListFault{line, "empty line"};
     std::size_t common = 0;
-    while (common < before.size() && common < word.size() && before[common] == word[common]) {
-      ++common;
+    while (common < word.size() && common < before.size() && word[common] == before[common]) ++common;
+    // The letters shared with the word before are known to be good.
+    for (std::size_t at = common; at < word.size(); ++at) {
+      if (word[at] < FIRST_LETTER || word[at] > LAST_LETTER) {
+        return ListFault{line, describe("character 0x%02X outside a to z",
+                                        static_cast<unsigned>(static_cast<unsigned char>(word[at])))};
+      }
     }
+    if (common == word.size() && common == before.size()) {
+      return ListFault{line, "duplicate of the line before: \"" + std::string(word) + '"'};
+    }
+    if (common == word.size() || (common < before.size() && word[common] < before[common])) {
+      return ListFault{line, "out of order: \"" + std::string(word) + "\" after \"" + std::string(before) + '"'};
+    }
+
     while (begins.size() > common + 1) {
-      if (auto fault = finish()) return *std::move(fault);
+      if (!finish()) return too_large;
     }
     for (std::size_t depth = common; depth < word.size(); ++depth) {
       if (depth == begins.size()) begins.push_back(pending.size());
       pending.push_back(node_word(word[depth], 0, 0));
     }
     pending.back() |= WORDEND;
+
+    // In ascending order every word adds the letters after the beginning it shares with the word before.
+    built.beginnings += word.size() - common;
+    built.shortest = built.words == 0 ? word.size() : std::min(built.shortest, word.size());
+    built.longest = std::max(built.longest, word.size());
+    ++built.words;
     before = word;
   }
+  if (built.words == 0) return ListFault{0, "the list holds no words"};
   while (begins.size() > 1) {
-    if (auto fault = finish()) return *std::move(fault);
+    if (!finish()) return too_large;
   }
 
   // The root list keeps every letter, found by position, whether a word begins with it or not.
   for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table[n] = node_word(static_cast<char>(FIRST_LETTER + n), 0, 0);
   for (const std::uint32_t word : pending) table[(word >> 24) - static_cast<unsigned char>(FIRST_LETTER)] = word;
   table[ROOT_SIZE - 1] |= NODEEND;
-  return table;
+  return built;
 }
 
 std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
@@ -253,20 +256,42 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
 }
 
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list) {
-  std::optional<std::string> fault;
-  spell(table, [&](std::string_view word) {
-    if (fault) return;
-    if (list.empty()) {
-      fault = "the table spells \"" + std::string(word) + "\" after the list's last word";
-      return;
+  // A depth-first walk in letter order meets the words in the list's order. PATH holds
+  // the node at each depth, WORD their letters; the next listed word begins at AT.
+  std::vector<std::uint32_t> path{0};
+  std::string word;
+  std::size_t at = 0;
+  while (!path.empty()) {
+    const std::uint32_t node = table[path.back()];
+    word.push_back(letter_of(node));
+    if (has(node, WORDEND)) {
+      const std::size_t end = at + word.size();
+      if (at >= list.size()) return "the table spells \"" + word + "\" after the list's last word";
+      if (list.compare(at, word.size(), word) != 0 || (end < list.size() && list[end] != '\n')) {
+        std::string_view rest = list.substr(at);
+        return "the table spells \"" + word + "\" where the list has \"" + std::string(take_line(rest)) + '"';
+      }
+      at = end + 1;
     }
-    const std::string_view expected = take_line(list);
-    if (word != expected) {
-      fault = "the table spells \"" + std::string(word) + "\" where the list has \"" + std::string(expected) + '"';
+    if (child_of(node) != 0) {
+      path.push_back(child_of(node));
+      continue;
     }
-  });
-  if (!fault && !list.empty()) fault = "the table lacks \"" + std::string(take_line(list)) + "\" and the words after it";
-  return fault;
+    // Go on with the next node of the deepest list not yet done.
+    while (!path.empty() && has(table[path.back()], NODEEND)) {
+      path.pop_back();
+      word.pop_back();
+    }
+    if (!path.empty()) {
+      ++path.back();
+      word.pop_back();
+    }
+  }
+  if (at < list.size()) {
+    std::string_view rest = list.substr(at);
+    return "the table lacks \"" + std::string(take_line(rest)) + "\" and the words after it";
+  }
+  return std::nullopt;
 }
 
 }  // namespace zavgen

@@ -1,6 +1,7 @@
-// Building the word graph table from a word list, checking a table, and walking it.
+// Reading a word list into the word graph table, and checking a table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,11 +20,35 @@ inline constexpr std::uint32_t node_word(char letter, std::uint32_t flags, std::
   return static_cast<std::uint32_t>(static_cast<unsigned char>(letter)) << 24 | flags | child;
 }
 
-// The table of the words of LIST, a list that count_words accepts. The root list fills
-// nodes 0 to 25; every other list is placed from node 26 in the order a depth-first
-// walk finishes it, unless a list equal node for node was placed before, which is then
-// shared. Fails with a description only when a list would begin past node NODEMASK.
-std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view list);
+// A word list's text: one word of the letters a to z a line, in strictly ascending
+// bytewise order, which makes a duplicate plain to see and lets the table be built in
+// one pass. A last line without a line end still counts.
+
+// Takes the first line off TEXT and returns it without its line end.
+std::string_view take_line(std::string_view& text);
+
+// What is wrong with a list, and on which line (counted from 1; 0 for the whole list).
+struct ListFault {
+  std::size_t line;
+  std::string what;
+};
+
+// A table and what its list showed on the way.
+struct Built {
+  std::vector<std::uint32_t> table;
+  std::size_t words = 0;
+  std::size_t shortest = 0;  // letters of the shortest word
+  std::size_t longest = 0;
+  // The distinct beginnings of words: the nodes of the words' tree without sharing.
+  std::uint64_t beginnings = 0;
+};
+
+// Reads LIST and makes its table, or names the list's first fault: a character outside
+// a to z, an empty line, a duplicate, a line out of order, no words at all, or more
+// nodes than child indices can reach. The root list fills nodes 0 to 25; every other
+// list is placed from node 26 in the order a depth-first walk finishes it, unless a
+// list equal node for node was placed before, which is then shared.
+std::variant<Built, ListFault> build(std::string_view list);
 
 // The first broken rule of TABLE, or nothing. Checks what the lookup relies on and what
 // the layout gives: the root list, child indices that point to the first node of a list
@@ -34,7 +59,7 @@ std::variant<std::vector<std::uint32_t>, std::string> build(std::string_view lis
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
-// TABLE must have passed check_table.
+// TABLE must have passed check_table; LIST must be one that build accepts.
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list);
 
 }  // namespace zavgen

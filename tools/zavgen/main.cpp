@@ -21,7 +21,6 @@
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
 #include "zavgen/source.h"
-#include "zavgen/wordlist.h"
 
 namespace {
 
@@ -115,28 +114,24 @@ void run(const std::string& list, const std::string& output, const std::string& 
          const std::string& rights) {
   const MappedFile file(list);
   const std::string_view text = file.text();
-  const auto read = zavgen::read_list(text);
-  if (const auto* fault = std::get_if<zavgen::ListFault>(&read)) {
+  auto made = zavgen::build(text);
+  if (const auto* fault = std::get_if<zavgen::ListFault>(&made)) {
     const std::string at = fault->line == 0 ? list : list + ':' + std::to_string(fault->line);
     throw Failure{at + ": " + fault->what};
   }
-  const zavgen::ListFigures& figures = std::get<zavgen::ListFigures>(read);
-  const std::size_t words = figures.words;
+  const zavgen::Built& built = std::get<zavgen::Built>(made);
+  const std::size_t words = built.words;
   if (words > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
-
-  auto built = zavgen::build(text);
-  if (const auto* fault = std::get_if<std::string>(&built)) throw Failure{list + ": " + *fault};
-  const auto& table = std::get<std::vector<std::uint32_t>>(built);
   // The table is checked as the program will use it; a fault here is the generator's.
-  auto broken = zavgen::check_table(table);
-  if (!broken) broken = zavgen::check_spells(table, text);
+  auto broken = zavgen::check_table(built.table);
+  if (!broken) broken = zavgen::check_spells(built.table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
   OutputFile source(output);
-  zavgen::write_table_source(table, name, rights, static_cast<std::uint32_t>(words),
+  zavgen::write_table_source(built.table, name, rights, static_cast<std::uint32_t>(words),
                              [&](std::string_view piece) { source.write(piece); });
   std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
-              zavgen::format_properties(zavgen::properties_of(table, figures)).c_str());
+              zavgen::format_properties(zavgen::properties_of(built)).c_str());
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
   source.commit();
 }

@@ -77,7 +77,8 @@ std::string parents_of(const ListInfo& list) {
 
 }  // namespace
 
-Properties properties_of(std::span<const std::uint32_t> table, const ListFigures& list) {
+Properties properties_of(const Built& built) {
+  const std::span<const std::uint32_t> table = built.table;
   Properties p;
   const auto size = static_cast<std::uint32_t>(table.size());
   p.nodes = size;
@@ -106,9 +107,9 @@ Properties properties_of(std::span<const std::uint32_t> table, const ListFigures
     }
   }
 
-  p.shortest_word = list.shortest;
-  p.longest_word = list.longest;
-  p.tree_nodes = list.beginnings;
+  p.shortest_word = built.shortest;
+  p.longest_word = built.longest;
+  p.tree_nodes = built.beginnings;
 
   p.shortest_list = UINT32_MAX;
   std::uint32_t start = 0;

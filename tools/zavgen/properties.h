@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
-#include "zavgen/wordlist.h"
+#include "zavgen/dawg.h"
 
 namespace zavgen {
 
@@ -43,9 +42,9 @@ struct Properties {
   std::uint64_t tree_nodes = 0;  // one node for every distinct beginning of a word
 };
 
-// TABLE is the table of a list with the figures LIST and has passed check_table and
-// check_spells; the word lengths and the tree's nodes are the list's.
-Properties properties_of(std::span<const std::uint32_t> table, const ListFigures& list);
+// BUILT's table must have passed check_table and check_spells; the word lengths and
+// the tree's nodes are its list's.
+Properties properties_of(const Built& built);
 
 // The figures as a two-column Markdown table, "| Property | Value |", one row each.
 std::string format_properties(const Properties& figures);

@@ -1,0 +1,301 @@
+#!/usr/bin/env bash
+# zavcheck side by side with the spell checkers people would use instead: the
+# same generated text through zavcheck's line mode, `hunspell -l` and
+# `aspell list` (batch checking and peak resident size), and one line from exec
+# to exit against the same peers and against an empty program (start-up). One
+# run, several repetitions of each taken in turn, medians. The figures, the
+# ratios against the targets and the commands replace the system section of
+# docs/performance.md. A benchmark, not a test: it fails only when a program
+# gives a wrong count or cannot be run.
+#
+#   bench/compare.sh
+#
+# Environment: BATCH_REPS (5), START_ROUNDS (5), START_RUNS (200 a round; a
+# quarter of it for hunspell, which is slower by far), ZAV_BENCH_BUILD (the build
+# folder, build-bench).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+BATCH_REPS=${BATCH_REPS:-5}
+START_ROUNDS=${START_ROUNDS:-5}
+START_RUNS=${START_RUNS:-200}
+HUNSPELL_RUNS=$(((START_RUNS + 3) / 4))
+SEED=20250704
+LISTED=1000000
+ABSENT=100000
+PER_LINE=8
+PROFILE_LINES=10000
+
+need_packages hunspell hunspell-en-us aspell aspell-en strace valgrind cmake g++ python3
+build_zavcheck
+build_tools
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+
+GENERATE="python3 bench/make_text.py --list data/words.txt --listed $LISTED --absent $ABSENT --per-line $PER_LINE --seed $SEED --out batch.txt"
+TEXT=$WORK/batch.txt
+(cd "$ROOT" && python3 bench/make_text.py --list data/words.txt --listed $LISTED --absent $ABSENT \
+  --per-line $PER_LINE --seed $SEED --out "$TEXT" >/dev/null) || die "cannot make the batch text"
+LINES=$(wc -l <"$TEXT")
+WORDS_IN=$(wc -w <"$TEXT")
+TEXT_SHA=$(sha256sum "$TEXT" | cut -c1-16)
+((WORDS_IN == LISTED + ABSENT)) || die "the batch text holds $WORDS_IN words"
+
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+greatest() { printf '%s\n' "$@" | sort -g | tail -1; }
+
+# The programs, by key; zavcheck and the write floor each run in a folder of their own.
+declare -A COMMAND=(
+  [zav]="$ZAVCHECK"
+  [floor]="$TOOLS/write_floor"
+  [aspell]="aspell list -d en_US"
+  [hunspell]="hunspell -l -d en_US"
+  [empty]="$TOOLS/empty"
+  [empty_cxx]="$TOOLS/empty_cxx"
+)
+declare -A EXIT_WANTED=([zav]=1 [floor]=0 [aspell]=0 [hunspell]=0)
+for key in zav floor; do mkdir -p "$WORK/$key"; done
+folder() { [[ $1 == zav || $1 == floor ]] && echo "$WORK/$1" || echo "$WORK"; }
+
+# ---- batch checking and peak resident size --------------------------------
+BATCH=(zav floor aspell hunspell)
+declare -A B_TIMES B_USER B_SYS B_RSS
+for ((rep = 1; rep <= BATCH_REPS; rep++)); do
+  for key in "${BATCH[@]}"; do
+    dir=$(folder "$key")
+    rm -f "$dir/zavcheck.log"
+    # shellcheck disable=SC2086  # the command is words on purpose
+    runstat -i "$TEXT" -o "$WORK/out.$key" -C "$dir" -- ${COMMAND[$key]}
+    ((R_exit == ${EXIT_WANTED[$key]})) || die "$key ended with exit status $R_exit"
+    if [[ $key == zav || $key == floor ]]; then
+      records=$(wc -l <"$dir/zavcheck.log")
+      ((records == LINES)) || die "$key logged $records records for $LINES lines"
+    fi
+    B_TIMES[$key]+="$R_median_us "
+    B_USER[$key]+="$R_user_us "
+    B_SYS[$key]+="$R_sys_us "
+    B_RSS[$key]+="$R_max_rss_kb "
+    echo "batch $rep/$BATCH_REPS $key: $(calc '%.3f' "$R_median_us / 1e6") s" >&2
+  done
+done
+
+# Every listed word is accepted and every absent one rejected, once a line.
+ZAV_REJECTED=$(tr -cd '*' <"$WORK/zav/zavcheck.log" | wc -c)
+((ZAV_REJECTED == ABSENT)) || die "zavcheck rejected $ZAV_REJECTED words, not $ABSENT"
+VERDICTS=$(wc -l <"$WORK/out.zav")
+((VERDICTS == LINES)) || die "zavcheck printed $VERDICTS verdicts for $LINES lines"
+declare -A REJECTED=([zav]=$ZAV_REJECTED [floor]="-")
+REJECTED[aspell]=$(wc -l <"$WORK/out.aspell")
+REJECTED[hunspell]=$(wc -l <"$WORK/out.hunspell")
+
+# The log writes, counted by strace on a run of its own (not timed).
+rm -f "$WORK/zav/zavcheck.log"
+(cd "$WORK/zav" && strace -qq -f -y -e trace=write -e signal=none -o "$WORK/strace.txt" \
+  "$ZAVCHECK" <"$TEXT" >/dev/null) || [[ $? == 1 ]] || die "zavcheck failed under strace"
+LOG_WRITES=$(grep -c 'zavcheck\.log>' "$WORK/strace.txt" || true)
+ALL_WRITES=$(grep -c '^[0-9]* *write(' "$WORK/strace.txt" || true)
+
+# Instructions a line, by callgrind, over the first lines of the text.
+head -n $PROFILE_LINES "$TEXT" >"$WORK/profile.txt"
+profile() { # key -> "instructions-per-line|top functions"
+  local dir
+  dir=$(folder "$1")
+  rm -f "$dir/zavcheck.log"
+  # shellcheck disable=SC2086  # the command is words on purpose
+  (cd "$dir" && valgrind -q --tool=callgrind --callgrind-out-file="$WORK/cg.$1" \
+    ${COMMAND[$1]} <"$WORK/profile.txt" >/dev/null) || true
+  # shellcheck disable=SC2016  # Python, not shell
+  callgrind_annotate "$WORK/cg.$1" 2>/dev/null | python3 -c '
+import re, sys
+lines, total, top = int(sys.argv[1]), 0, []
+for line in sys.stdin:
+    m = re.match(r"\s*([\d,]+) \(\s*([\d.]+)%\)\s+(.*)$", line)
+    if not m:
+        continue
+    count, share, name = int(m[1].replace(",", "")), m[2], m[3]
+    if "PROGRAM TOTALS" in name:
+        total = count
+        continue
+    name = re.sub(r" \[[^ ]*\]$", "", name)              # the object file
+    name = re.sub(r"^(\?\?\?|[^ :(]*[./][^ :(]*):", "", name)  # the source file, where known
+    name = name.replace("[abi:cxx11]", "")
+    lambda_ = "{lambda" in name
+    name = name.split("(")[0] + (" (its lambda)" if lambda_ else "")
+    if len(top) < 6:
+        top.append(f"`{name}` {share} %")
+print(f"{total / lines:.0f}|" + ", ".join(top))
+' "$PROFILE_LINES"
+}
+IFS='|' read -r ZAV_IPL ZAV_TOP <<<"$(profile zav)"
+IFS='|' read -r FLOOR_IPL _ <<<"$(profile floor)"
+
+# ---- start-up ---------------------------------------------------------------
+echo cat >"$WORK/one.txt"
+START=(empty empty_cxx zav aspell hunspell)
+EXIT_WANTED[zav]=0
+EXIT_WANTED[empty]=0
+EXIT_WANTED[empty_cxx]=0
+declare -A S_MEDIANS S_LEAST
+for ((round = 1; round <= START_ROUNDS; round++)); do
+  for key in "${START[@]}"; do
+    runs=$START_RUNS
+    [[ $key == hunspell ]] && runs=$HUNSPELL_RUNS
+    rm -f "$WORK/zav/zavcheck.log"
+    # shellcheck disable=SC2086
+    runstat -n "$runs" -i "$WORK/one.txt" -C "$(folder "$key")" -- ${COMMAND[$key]}
+    ((R_exit == ${EXIT_WANTED[$key]})) || die "$key ended with exit status $R_exit on one line"
+    S_MEDIANS[$key]+="$R_median_us "
+    S_LEAST[$key]+="$R_min_us "
+  done
+  echo "start-up round $round/$START_ROUNDS done" >&2
+done
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# ---- figures ----------------------------------------------------------------
+declare -A BT BMIN BU BS BR ST SMIN
+for key in "${BATCH[@]}"; do
+  # shellcheck disable=SC2086
+  {
+    BT[$key]=$(median ${B_TIMES[$key]})
+    BMIN[$key]=$(least ${B_TIMES[$key]})
+    BU[$key]=$(median ${B_USER[$key]})
+    BS[$key]=$(median ${B_SYS[$key]})
+    BR[$key]=$(greatest ${B_RSS[$key]})
+  }
+done
+for key in "${START[@]}"; do
+  # shellcheck disable=SC2086
+  {
+    ST[$key]=$(median ${S_MEDIANS[$key]})
+    SMIN[$key]=$(least ${S_LEAST[$key]})
+  }
+done
+
+seconds() { calc '%.3f s' "$1 / 1e6"; }
+millis() { calc '%.2f ms' "$1 / 1e3"; }
+mib() { calc '%.1f MiB' "$1 / 1024"; }
+yes_no() { awk "BEGIN { exit !($1) }" && echo yes || echo no; }
+
+HUNSPELL_RATIO=$(calc '%.1f' "${BT[hunspell]} / ${BT[zav]}")
+ASPELL_RATIO=$(calc '%.2f' "${BT[aspell]} / ${BT[zav]}")
+START_ABOVE=$(calc '%.0f' "${ST[zav]} - ${ST[empty]}")
+RSS_PEERS=$(least "${BR[aspell]}" "${BR[hunspell]}")
+WRITE_US=$(calc '%.2f' "${BT[floor]} / $LINES")
+FLOOR_NOTE=""
+if awk "BEGIN { exit !(${BT[floor]} > 150000) }"; then
+  FLOOR_NOTE=" On this machine the floor alone is above the 0.15 s of the target: with one
+  log write a line it cannot be met here, whatever zavcheck does between the writes."
+fi
+
+batch_row() { # key label
+  local key=$1 label=$2 ratio
+  ratio=$(calc '%.2f' "${BT[$key]} / ${BT[zav]}")
+  echo "| $label | $(seconds "${BT[$key]}") | $(seconds "${BMIN[$key]}") |" \
+    "$(grouped "$(calc '%.0f' "$LINES / (${BT[$key]} / 1e6)")") | $ratio |" \
+    "$(seconds "${BU[$key]}") | $(seconds "${BS[$key]}") | $(mib "${BR[$key]}") | $(grouped "${REJECTED[$key]}") |"
+}
+start_row() { # key label
+  local key=$1 label=$2
+  echo "| $label | $(millis "${ST[$key]}") | $(millis "${SMIN[$key]}") |" \
+    "$(calc '%+.2f ms' "(${ST[$key]} - ${ST[empty]}) / 1e3") |"
+}
+
+SECTION=$WORK/section.md
+cat >"$SECTION" <<EOF
+## Side by side with hunspell and aspell
+
+Measured by \`bench/compare.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), zavcheck at revision $(revision),
+on $(machine); load average $LOAD_BEFORE at the start and $LOAD_AFTER at the end (the
+machine is shared, so every figure is a median of runs taken in turn). Peers:
+$(hunspell -v 2>/dev/null | head -1 | sed 's/.*(but really \(.*\))/\1/') with hunspell-en-us $(dpkg-query -W -f='${Version}' hunspell-en-us),
+$(aspell -v 2>/dev/null | sed 's/.*(but really \(.*\))/\1/') with aspell-en $(dpkg-query -W -f='${Version}' aspell-en).
+
+### Batch checking and memory
+
+The text: $(grouped "$WORDS_IN") words, $(grouped $LISTED) drawn from \`data/words.txt\` and $(grouped $ABSENT)
+random strings of 4 to 10 letters that it does not hold, $PER_LINE a line, $(grouped "$LINES") lines
+(seed $SEED, sha256 $TEXT_SHA…). Each program reads it on its standard input and writes to a
+file; zavcheck runs in line mode in an empty working folder and appends one record a line to
+the \`zavcheck.log\` there. The write floor is a program of the same shape that checks nothing:
+it reads the lines and appends each to a log with one write, the least one log write a line can
+cost on this machine. Medians of $BATCH_REPS runs each; "against zavcheck" is the program's time
+divided by zavcheck's; the peak resident size is the largest of the runs.
+
+| Program | Median | Fastest | Lines per second | Against zavcheck | User | System | Peak resident | Words rejected |
+|---|---:|---:|---:|---:|---:|---:|---:|---:|
+$(batch_row zav "zavcheck, line mode")
+$(batch_row floor "write floor (no checking)")
+$(batch_row aspell "\`aspell list\`")
+$(batch_row hunspell "\`hunspell -l\`")
+
+Under strace, zavcheck made $(grouped "$LOG_WRITES") writes to its log for the $(grouped "$LINES") lines, one a line
+($(grouped "$ALL_WRITES") writes in all, the rest to the standard output), and it rejected exactly the
+$(grouped $ABSENT) absent words.
+
+The peers do more than test membership: they split the text into words by their own rules,
+try the capitalisations a word may take, and strip prefixes and suffixes by their affix rules
+to find a stem in their lexicon (hunspell also joins compounds); both are built around
+suggestions for a rejected word, which \`-l\` and \`list\` do not ask for. Their lexicons also
+differ from zavcheck's: \`en_US\` in both is SCOWL's American list up to size 60, against
+\`data/words.txt\`'s English, American and British words up to size 80, so they reject many of
+the listed words (and each a different number). The comparison is of the time to answer for the
+same text, not of the same answers.
+
+### Start-up
+
+From exec to exit with the one line \`cat\` on the standard input and the output to
+\`/dev/null\`: $START_ROUNDS rounds of $START_RUNS runs each ($HUNSPELL_RUNS for hunspell), the median of the rounds' medians,
+and the fastest run. The empty program is \`int main(void) { return 0; }\` built with \`cc -O2\`; the
+second row is the same program linked with the C++ run-time libraries that zavcheck loads
+(libstdc++, libm, libgcc_s).
+
+| Program | Median | Fastest | Above the empty program |
+|---|---:|---:|---:|
+$(start_row empty "empty program (the floor)")
+$(start_row empty_cxx "empty program with the C++ libraries")
+$(start_row zav "zavcheck, one line")
+$(start_row aspell "\`aspell list\`, one word")
+$(start_row hunspell "\`hunspell -l\`, one word")
+
+### Targets
+
+| Target | Wanted | Measured | Met |
+|---|---|---|---|
+| Batch text, one log write a line | at most 0.15 s | $(seconds "${BT[zav]}"), $(grouped "$LOG_WRITES") log writes | $(yes_no "${BT[zav]} <= 150000 && $LOG_WRITES == $LINES") |
+| Against \`hunspell -l\` | 65 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 65") |
+| Against \`aspell list\` | 4.5 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 4.5") |
+| Start-up | within 0.1 ms of the empty program | $(calc '%+.2f ms' "$START_ABOVE / 1e3") | $(yes_no "$START_ABOVE <= 100") |
+| Peak resident size | below either peer's ($(mib "${BR[aspell]}"), $(mib "${BR[hunspell]}")) | $(mib "${BR[zav]}") | $(yes_no "${BR[zav]} < $RSS_PEERS") |
+
+### Where zavcheck's time goes
+
+- Batch: the write floor takes $(seconds "${BT[floor]}") of zavcheck's $(seconds "${BT[zav]}"), that is
+  $WRITE_US µs a line for the read, the log write and the buffered verdict.$FLOOR_NOTE The
+  rest, $(seconds "$(calc '%.0f' "${BT[zav]} - ${BT[floor]}")"), is zavcheck's own work: callgrind counts $(grouped "$ZAV_IPL") instructions
+  a line in zavcheck against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in
+  $ZAV_TOP.
+- Start-up: loading the C++ run-time libraries costs $(calc '%.2f ms' "(${ST[empty_cxx]} - ${ST[empty]}) / 1e3") over the empty
+  program, and zavcheck takes $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_cxx]}) / 1e3") against that program with the same libraries
+  (its own start: the locale, the log, the check).
+
+### Commands
+
+    $GENERATE
+    # batch, $BATCH_REPS times each, in turn; zavcheck in an empty folder:
+    zavcheck < batch.txt > out.zav              # exit status 1: some lines are BAD
+    bench-tools/write_floor < batch.txt > out.floor
+    aspell list -d en_US < batch.txt > out.aspell
+    hunspell -l -d en_US < batch.txt > out.hunspell
+    # start-up: the same programs with the line "cat" on the standard input, output to /dev/null
+    # log writes: strace -f -y -e trace=write zavcheck < batch.txt, counting writes to zavcheck.log
+    # profile:    valgrind --tool=callgrind zavcheck < (the first $PROFILE_LINES lines)
+
+Every run is spawned by \`bench/runstat.cpp\` (posix_spawn, wall time from the spawn to the
+return of \`wait4\`, peak resident size from \`wait4\`'s \`ru_maxrss\`), with \`LC_ALL=C.UTF-8\`.
+EOF
+
+mkdir -p "$(dirname "$DOC")"
+python3 "$ROOT/bench/update_section.py" "$DOC" system "$SECTION"
+cat "$SECTION"

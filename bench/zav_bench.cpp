@@ -1,0 +1,141 @@
+// VALID against std::unordered_set, absl::flat_hash_set and a sorted vector with binary
+// search, all over the word list the program was built with, on one fixed shuffled
+// mix of queries: half listed words, a quarter random letter strings with the list's
+// length distribution, a quarter listed words with one letter changed, added or taken
+// out that are not listed. Every pass checks the number of words accepted.
+//
+//   build/release/bench/zav_bench [--benchmark_repetitions=5 ...]
+//
+// The counter "lookup" is the time of one lookup.
+#include <absl/container/flat_hash_set.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "zav/zav.h"
+#include "zavgen/dawg.h"
+
+namespace {
+
+constexpr std::size_t QUERIES = 200000;
+
+struct Mix {
+  std::string list;                       // the word list's text
+  std::vector<std::string_view> words;    // into LIST, sorted
+  std::string text;                       // the queries, each followed by a zero byte
+  std::vector<std::string_view> queries;  // into TEXT
+  std::size_t accepted = 0;               // how many queries are listed words
+
+  bool listed(std::string_view word) const { return std::binary_search(words.begin(), words.end(), word); }
+};
+
+Mix make_mix() {
+  Mix mix;
+  std::ifstream in(ZAV_WORDS_PATH, std::ios::binary);
+  std::stringstream list;
+  list << in.rdbuf();
+  mix.list = list.str();
+  std::string_view rest = mix.list;
+  while (!rest.empty()) mix.words.push_back(zavgen::take_line(rest));
+
+  std::mt19937_64 random(20240615);
+  auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  auto letter = [&] { return static_cast<char>('a' + below(26)); };
+  auto any_word = [&] { return std::string(mix.words[below(mix.words.size())]); };
+
+  std::vector<std::string> queries;
+  queries.reserve(QUERIES);
+  while (queries.size() < QUERIES / 2) queries.push_back(any_word());
+  while (queries.size() < QUERIES * 3 / 4) {
+    std::string word(any_word().size(), ' ');
+    for (char& c : word) c = letter();
+    queries.push_back(word);
+  }
+  while (queries.size() < QUERIES) {
+    std::string word = any_word();
+    const std::size_t at = below(word.size() + 1);
+    switch (below(3)) {
+      case 0:
+        if (at < word.size()) word[at] = letter();
+        break;
+      case 1:
+        word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), letter());
+        break;
+      default:
+        if (at < word.size()) word.erase(at, 1);
+    }
+    if (!word.empty() && !mix.listed(word)) queries.push_back(word);
+  }
+  std::shuffle(queries.begin(), queries.end(), random);
+
+  for (const std::string& query : queries) {
+    mix.text += query;
+    mix.text += '\0';
+  }
+  std::size_t at = 0;
+  for (const std::string& query : queries) {
+    mix.queries.emplace_back(mix.text.data() + at, query.size());
+    at += query.size() + 1;
+    mix.accepted += mix.listed(query);
+  }
+  return mix;
+}
+
+const Mix& mix() {
+  static const Mix made = make_mix();
+  return made;
+}
+
+// Runs LOOKUP over every query once an iteration and checks how many it accepts.
+template <typename Lookup>
+void run(benchmark::State& state, Lookup lookup) {
+  const Mix& m = mix();
+  for (auto _ : state) {
+    std::size_t accepted = 0;
+    for (const std::string_view query : m.queries) accepted += lookup(query);
+    benchmark::DoNotOptimize(accepted);
+    if (accepted != m.accepted) {
+      state.SkipWithError("wrong number of words accepted");
+      break;
+    }
+  }
+  state.counters["lookup"] = benchmark::Counter(static_cast<double>(m.queries.size()),
+                                                benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+void BM_VALID(benchmark::State& state) {
+  // The queries' views end at their zero bytes, which VALID reads as the words' ends.
+  run(state, [](std::string_view query) { return zav::VALID(query.data()); });
+}
+
+void BM_UnorderedSet(benchmark::State& state) {
+  const std::unordered_set<std::string_view> set(mix().words.begin(), mix().words.end());
+  run(state, [&](std::string_view query) { return set.contains(query); });
+}
+
+void BM_FlatHashSet(benchmark::State& state) {
+  const absl::flat_hash_set<std::string_view> set(mix().words.begin(), mix().words.end());
+  run(state, [&](std::string_view query) { return set.contains(query); });
+}
+
+void BM_SortedVector(benchmark::State& state) {
+  const std::vector<std::string_view>& words = mix().words;
+  run(state, [&](std::string_view query) { return std::binary_search(words.begin(), words.end(), query); });
+}
+
+BENCHMARK(BM_VALID);
+BENCHMARK(BM_UnorderedSet);
+BENCHMARK(BM_FlatHashSet);
+BENCHMARK(BM_SortedVector);
+
+}  // namespace
+
+BENCHMARK_MAIN();
