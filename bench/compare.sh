@@ -185,9 +185,11 @@ RSS_PEERS=$(least "${BR[aspell]}" "${BR[hunspell]}")
 WRITE_US=$(calc '%.2f' "${BT[floor]} / $LINES")
 FLOOR_NOTE=""
 if awk "BEGIN { exit !(${BT[floor]} > 150000) }"; then
-  FLOOR_NOTE=" On this machine the floor alone is above the 0.15 s of the target: with one
-  log write a line it cannot be met here, whatever zavcheck does between the writes."
+  FLOOR_NOTE="On this machine the floor alone is above the 0.15 s of the target, so with one log
+  write a line that target cannot be met here, whatever zavcheck does between the writes. "
 fi
+FLOOR_RATIOS="the floor itself is $(calc '%.1f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
+  $(calc '%.2f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
 
 batch_row() { # key label
   local key=$1 label=$2 ratio
@@ -271,11 +273,11 @@ $(start_row hunspell "\`hunspell -l\`, one word")
 
 ### Where zavcheck's time goes
 
-- Batch: the write floor takes $(seconds "${BT[floor]}") of zavcheck's $(seconds "${BT[zav]}"), that is
-  $WRITE_US µs a line for the read, the log write and the buffered verdict.$FLOOR_NOTE The
-  rest, $(seconds "$(calc '%.0f' "${BT[zav]} - ${BT[floor]}")"), is zavcheck's own work: callgrind counts $(grouped "$ZAV_IPL") instructions
-  a line in zavcheck against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in
-  $ZAV_TOP.
+- Batch: the write floor takes $(seconds "${BT[floor]}") of zavcheck's $(seconds "${BT[zav]}"), $WRITE_US µs a line for the
+  read, the log write and the buffered verdict. ${FLOOR_NOTE}Against the peers,
+  $FLOOR_RATIOS. The rest of zavcheck's time,
+  $(seconds "$(calc '%.0f' "${BT[zav]} - ${BT[floor]}")"), is its own work: callgrind counts $(grouped "$ZAV_IPL") instructions a line in zavcheck
+  against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in $ZAV_TOP.
 - Start-up: loading the C++ run-time libraries costs $(calc '%.2f ms' "(${ST[empty_cxx]} - ${ST[empty]}) / 1e3") over the empty
   program, and zavcheck takes $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_cxx]}) / 1e3") against that program with the same libraries
   (its own start: the locale, the log, the check).

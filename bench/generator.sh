@@ -1,48 +1,38 @@
-#!/bin/sh
-# Measures the table generator on a word list, as a whole process from exec to exit
-# (median and least of RUNS runs, and its peak resident size), and the compile time of
-# the table source it writes, with the build's compiler and release flags.
+#!/usr/bin/env bash
+# The word graph's build-time figures: the table generator on a word list as a whole
+# process (RUNS runs from exec to exit: median, least, peak resident size), and the
+# compile time of the table source it writes, with the build's compiler and release
+# flags. A benchmark, not a test: it fails only when a program cannot be run.
 #
-#   bench/generator.sh BUILD_DIR [LIST]     (RUNS=20 by default)
+#   bench/generator.sh [LIST]
 #
-# Needs GNU time (Debian package "time") for the peak resident size.
-set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:?usage: bench/generator.sh BUILD_DIR [LIST]}" && pwd)
-list=${2:-$top/data/words.txt}
-runs=${RUNS:-20}
-zavgen=$build/tools/zavgen/zavgen
-cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
-flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$build/CMakeCache.txt")
+# Environment: RUNS (20), ZAV_BENCH_BUILD (the build folder, build-bench).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+LIST=${1:-$WORDS}
+RUNS=${RUNS:-20}
+
+need_packages cmake g++
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF >&2 || die "cannot configure $BUILD"
+cmake --build "$BUILD" -j1 --target zavgen >&2 || die "cannot build zavgen"
+build_tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Prints the median and the least of the nanosecond figures on standard input, in ms.
-summary() {
-  sort -n | awk '{ t[NR] = $1 } END { printf "median %.1f ms, least %.1f ms (%d runs)\n", t[int((NR + 1) / 2)] / 1e6, t[1] / 1e6, NR }'
-}
+table=$work/dawg_table.cpp
+runstat -n "$RUNS" -- "$BUILD/tools/zavgen/zavgen" "$LIST" "$table" list rights
+((R_exit == 0)) || die "zavgen failed on $LIST"
+echo "generator on $LIST, $RUNS runs: median $(calc %.1f "$R_median_us / 1000") ms," \
+  "least $(calc %.1f "$R_min_us / 1000") ms, user $(calc %.1f "$R_user_us / 1000") ms," \
+  "system $(calc %.1f "$R_sys_us / 1000") ms, peak resident $(grouped "$R_max_rss_kb") KiB"
 
-generate() { "$zavgen" "$list" "$work/dawg_table.cpp" "list" "rights" > /dev/null; }
-
-generate  # warms the page cache
-echo "generator on $list:"
-i=0
-while [ $i -lt "$runs" ]; do
-  start=$(date +%s%N)
-  generate
-  end=$(date +%s%N)
-  echo $((end - start))
-  i=$((i + 1))
-done | summary
-/usr/bin/time -f "peak resident size %M KiB" "$zavgen" "$list" "$work/dawg_table.cpp" list rights 2>&1 > /dev/null
-
-echo "compiling the table source ($(wc -c < "$work/dawg_table.cpp") bytes) with $cxx $flags:"
-i=0
-while [ $i -lt 5 ]; do
-  start=$(date +%s%N)
-  # shellcheck disable=SC2086
-  "$cxx" -std=c++20 $flags -I"$top/src" -c "$work/dawg_table.cpp" -o "$work/dawg_table.o"
-  end=$(date +%s%N)
-  echo $((end - start))
-  i=$((i + 1))
-done | summary
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+# shellcheck disable=SC2086  # the flags are words
+runstat -n 5 -- "$cxx" -std=c++20 $flags -I"$ROOT/src" -c "$table" -o "$work/dawg_table.o"
+((R_exit == 0)) || die "the table source does not compile"
+echo "compiling the table source ($(grouped "$(wc -c <"$table")") bytes) with $cxx $flags, 5 runs:" \
+  "median $(calc %.0f "$R_median_us / 1000") ms, least $(calc %.0f "$R_min_us / 1000") ms," \
+  "peak resident $(grouped "$R_max_rss_kb") KiB"
+echo "$(machine); load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -182,14 +182,19 @@ unsigned modifier_bits(std::uint32_t parameter) {
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
+  if (bytes.empty()) return;  // nothing arrived: the quiet goes on
   for (const char b : bytes) take(static_cast<std::uint8_t>(b));
   quiet_ = Duration::zero();
 }
 
 void KeyDecoder::elapse(Duration quiet) {
   if (state_ == State::GROUND) return;
-  quiet_ += quiet;
-  if (quiet_ >= ESCAPE_WAIT) settle();
+  // Compared before adding, so that no quiet time, however long, overflows.
+  if (quiet >= ESCAPE_WAIT - quiet_) {
+    settle();
+  } else {
+    quiet_ += quiet;
+  }
 }
 
 std::optional<std::uint8_t> KeyDecoder::next() {

@@ -33,7 +33,8 @@ class KeyDecoder {
   // ASCII's substitute character, which no prompt accepts.
   static constexpr std::uint8_t NOT_LATIN1 = 26;
 
-  // Bytes as read from the terminal; the quiet time starts again after them.
+  // Bytes as read from the terminal; the quiet time starts again after them
+  // (not after a read that brought none).
   void feed(std::string_view bytes);
 
   // The input stayed quiet for `quiet` more since the last feed or elapse.

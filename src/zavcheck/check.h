@@ -14,14 +14,14 @@ struct Verdict {
   // The verdict prefix, then for every word a space, the word, and the rejection
   // mark when the word is not in the list. This is what the log keeps.
   std::string OUT;
+  // The same without the rejection marks: the screen tells the table the line's
+  // verdict, but not which word failed.
+  std::string shown;
   bool good = true;
 };
 
-// Checks every word of the line, in order, repeated words included.
-Verdict check_line(std::string_view TOCHECK);
-
-// The verdict as the screen shows it: the words without their rejection marks, so
-// that the table sees the line's verdict but not which word failed.
-std::string shown_text(const Verdict& verdict);
+// Checks every word of the line, in order, repeated words included. Fills
+// `verdict`, reusing its buffers.
+void check_line(std::string_view TOCHECK, Verdict& verdict);
 
 }  // namespace zavcheck

@@ -9,7 +9,7 @@
 #include "common/fatal.h"
 #include "zavcheck/check.h"
 #include "zavcheck/main_routine.h"
-#include "zavcheck/prompts.h"
+#include "zavcheck/text.h"
 
 namespace zavcheck {
 namespace {
@@ -45,17 +45,6 @@ void write_pending(bool report_failure) {
 
 void write_pending_quietly() { write_pending(false); }
 
-// A line as the line editor would have taken it, typed key by key: only spaces
-// and letters kept, no length limit.
-std::string typed(std::string_view line) {
-  std::string kept;
-  kept.reserve(line.size());
-  for (const char c : line) {
-    if (is_line_character(static_cast<unsigned char>(c))) kept += c;
-  }
-  return normalise(kept);
-}
-
 }  // namespace
 
 int run_lines(int in, int out, CheckLog& log) {
@@ -76,14 +65,18 @@ int run_lines(int in, int out, CheckLog& log) {
 
   bool all_good = true;
   std::string line;
+  std::string TOCHECK;
+  Verdict verdict;
+  // Each line as the line editor would have taken it, typed key by key, but
+  // without a length limit: there is no screen row to fill.
   const auto check = [&] {
-    const std::string TOCHECK = typed(line);
+    normalise(line, TOCHECK);
     line.clear();
     if (TOCHECK.empty()) return;  // nobody is there to ask whether to end
-    const Verdict verdict = check_line(TOCHECK);
+    check_line(TOCHECK, verdict);
     all_good = all_good && verdict.good;
     log.write_record(verdict.OUT);
-    output.pending += shown_text(verdict);
+    output.pending += verdict.shown;
     output.pending += '\n';
     if (output.pending.size() >= OUTPUT_BUFFER) write_pending(true);
   };

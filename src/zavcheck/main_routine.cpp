@@ -50,16 +50,17 @@ bool open_log(Console& con, CheckLog& log) {
 }
 
 void check_loop(Console& con, CheckLog& log) {
+  Verdict verdict;
   for (;;) {
     const std::string TOCHECK = GETLINE(con);
     if (TOCHECK.empty()) {
       if (ASKEXIT(con)) return;
       continue;
     }
-    const Verdict verdict = check_line(TOCHECK);
+    check_line(TOCHECK, verdict);
     con.TEXTCOLOR(verdict.good ? console::LIGHTGREEN : console::LIGHTMAGENTA);
     log.write_record(verdict.OUT);  // the log has the record before the screen shows it
-    con.writeln(shown_text(verdict));
+    con.writeln(verdict.shown);
     con.NORMVIDEO();
   }
 }

@@ -26,12 +26,6 @@ void blank_cursor_row(console::Console& con) {
 
 }  // namespace
 
-bool is_line_character(unsigned char c) {
-  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string normalise(std::string_view line) { return lowercase(TRIM(DELSPACE1(line))); }
-
 std::string GETLINE(console::Console& con) {
   con.write(PROMPT);
   std::string line;
@@ -49,8 +43,10 @@ std::string GETLINE(console::Console& con) {
       con.write(std::string_view(&line.back(), 1));
     }
   }
+  std::string normalised;
+  normalise(line, normalised);
   blank_cursor_row(con);
-  return normalise(line);
+  return normalised;
 }
 
 bool ASKEXIT(console::Console& con) {

@@ -13,12 +13,6 @@ inline constexpr std::string_view PROMPT = "check> ";
 inline constexpr std::string_view EXIT_QUESTION =
     "Do you want to end the program? ('y' for yes, any other key for no)";
 
-// The characters the line editor keeps: the space and the letters.
-bool is_line_character(unsigned char c);
-
-// Runs of spaces made single, the ends trimmed, capitals lowered.
-std::string normalise(std::string_view line);
-
 // Shows the prompt, edits one line until Enter, blanks the row and leaves the
 // cursor at its column 1. Returns the normalised line; empty for a blank line.
 std::string GETLINE(console::Console& con);

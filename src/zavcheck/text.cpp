@@ -1,7 +1,5 @@
 #include "zavcheck/text.h"
 
-#include <algorithm>
-
 namespace zavcheck {
 
 std::string PADCENTER(std::string_view text, std::size_t width) {
@@ -13,42 +11,18 @@ std::string PADCENTER(std::string_view text, std::size_t width) {
   return padded;
 }
 
-bool is_word_delimiter(unsigned char c) {
-  if (c <= 32) return true;
-  constexpr std::string_view punctuation = "\"'(),./:;[\\]`{}";
-  return punctuation.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string DELCHARS(std::string_view text, char c) {
-  std::string kept;
-  kept.reserve(text.size());
-  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [c](char t) { return t != c; });
-  return kept;
-}
-
-std::string DELSPACE1(std::string_view text) {
-  std::string single;
-  single.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ' && !single.empty() && single.back() == ' ') continue;
-    single += c;
+void normalise(std::string_view line, std::string& out) {
+  out.clear();
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!is_line_character(u)) continue;
+    if (u == ' ') {
+      if (!out.empty() && out.back() != ' ') out += ' ';  // leading spaces never get in
+    } else {
+      out += static_cast<char>(u | 0x20);  // A-Z to a-z; a-z stay
+    }
   }
-  return single;
-}
-
-std::string_view TRIM(std::string_view text) {
-  const auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+  if (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
 }  // namespace zavcheck

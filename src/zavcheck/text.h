@@ -1,19 +1,29 @@
 // Text operations on 8-bit text that the checking console is built from.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zavcheck {
 
+namespace detail {
+// The characters that separate words: codes 0 to 32 and " ' ( ) , . / : ; [ \ ] ` { }.
+constexpr std::array<bool, 256> WORD_DELIMITERS = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c <= 32; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view("\"'(),./:;[\\]`{}")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+}  // namespace detail
+
+constexpr bool is_word_delimiter(unsigned char c) { return detail::WORD_DELIMITERS[c]; }
+
 // The text centred in a field of `width` columns, padded with spaces: half the
 // width less half the text's length (both rounded down) on the left, the rest on
 // the right. A text at least as long as the field is returned unchanged.
 std::string PADCENTER(std::string_view text, std::size_t width);
-
-// The characters that separate words: codes 0 to 32 and " ' ( ) , . / : ; [ \ ] ` { }.
-bool is_word_delimiter(unsigned char c);
 
 // Calls `each` with every word of the text in order, a word being a longest run of
 // characters that are not delimiters. One pass, no copies.
@@ -28,16 +38,14 @@ void for_each_word(std::string_view text, Each&& each) {
   }
 }
 
-// The text with every occurrence of `c` removed.
-std::string DELCHARS(std::string_view text, char c);
+// The characters the line editor keeps: the space and the letters.
+constexpr bool is_line_character(unsigned char c) {
+  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-// The text with every run of two or more spaces replaced by one space.
-std::string DELSPACE1(std::string_view text);
-
-// The text without its leading and trailing characters 0 to 32.
-std::string_view TRIM(std::string_view text);
-
-// The text with A to Z turned into a to z; every other byte unchanged.
-std::string lowercase(std::string_view text);
+// The normalised line made of the characters of `line` that the line editor
+// keeps, in one pass: runs of spaces made single (DELSPACE1), no space at either
+// end (TRIM), capitals lowered. Written into `out`, whose buffer is reused.
+void normalise(std::string_view line, std::string& out);
 
 }  // namespace zavcheck

@@ -213,6 +213,27 @@ TEST(KeyDecoderWait, QuietTimeAddsUpAndStartsAgainWithEveryRead) {
   EXPECT_EQ(drain(decoder), ext(26));  // ESC [ alone: Alt+[
 }
 
+TEST(KeyDecoderWait, QuietOfAnyLengthSettles) {
+  for (const KeyDecoder::Duration quiet : {KeyDecoder::Duration(1h), KeyDecoder::Duration::max()}) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b");
+    decoder.elapse(25ms);
+    decoder.elapse(quiet);
+    EXPECT_EQ(drain(decoder), "\x1b") << quiet.count();
+    EXPECT_EQ(decoder.wait(), std::nullopt);
+  }
+}
+
+TEST(KeyDecoderWait, AReadThatBroughtNothingDoesNotStartTheWaitAgain) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  decoder.elapse(30ms);
+  decoder.feed("");
+  EXPECT_EQ(decoder.wait(), KeyDecoder::Duration(20ms));
+  decoder.elapse(20ms);
+  EXPECT_EQ(drain(decoder), "\x1b");
+}
+
 TEST(KeyDecoderWait, QuietBeforeTheEscapeDoesNotCount) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.wait(), std::nullopt);

@@ -23,18 +23,20 @@ TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
       {"xyzzy xyzzy", " BAD   xyzzy* xyzzy*", " BAD   xyzzy xyzzy", false},
       {"a", " BAD   a*", " BAD   a", false},  // no word of one letter is listed
   };
+  Verdict verdict;  // reused from line to line, as the program does
   for (const auto& c : cases) {
-    const Verdict verdict = check_line(c.line);
+    check_line(c.line, verdict);
     EXPECT_EQ(verdict.OUT, c.logged) << c.line;
-    EXPECT_EQ(shown_text(verdict), c.shown) << c.line;
+    EXPECT_EQ(verdict.shown, c.shown) << c.line;
     EXPECT_EQ(verdict.good, c.good) << c.line;
   }
 }
 
 TEST(CheckLine, VerdictLineIsSevenLongerThanTheLine) {
   const std::string line = "the cat and the dog";
-  const Verdict verdict = check_line(line);
-  EXPECT_EQ(shown_text(verdict).size(), line.size() + 7);
+  Verdict verdict;
+  check_line(line, verdict);
+  EXPECT_EQ(verdict.shown.size(), line.size() + 7);
   EXPECT_EQ(verdict.OUT.substr(6, 2), " t");  // the first word begins in column 8
 }
 

@@ -63,15 +63,27 @@ TEST(ForEachWord, SplitsOnRunsOfDelimitersIgnoringTheEnds) {
   }
 }
 
-TEST(TextOperations, DelcharsDelspace1TrimLowercase) {
-  EXPECT_EQ(DELCHARS(" BAD  cat* dog*", '*'), " BAD  cat dog");
-  EXPECT_EQ(DELCHARS("***", '*'), "");
-  EXPECT_EQ(DELSPACE1("  Cat   DOG "), " Cat DOG ");
-  EXPECT_EQ(DELSPACE1("a\t\tb"), "a\t\tb");  // only the space counts
-  EXPECT_EQ(TRIM(" \t cat dog \r\n"), "cat dog");
-  EXPECT_EQ(TRIM("   "), "");
-  EXPECT_EQ(lowercase("Cat DOG zZ"), "cat dog zz");
-  EXPECT_EQ(lowercase("\xC4@["), "\xC4@[");
+TEST(Normalise, KeepsLettersAndSingleSpacesInLowerCase) {
+  struct Case {
+    std::string line;
+    std::string normalised;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"     ", ""},
+      {"cat", "cat"},
+      {"  Cat   DOG ", "cat dog"},
+      {"ZEBRA zebra", "zebra zebra"},
+      {"c4at, d.og!", "cat dog"},          // what the line editor would not have taken
+      {"cat\tdog\r", "catdog"},          // a tab is not a space
+      {"\xC9t\xE9 caf\xE9", "t caf"},  // nor is any code of 128 or above a letter
+      {" @[`{ ", ""},                    // the codes beside A-Z and a-z
+  };
+  std::string out = "left over from before";
+  for (const auto& c : cases) {
+    normalise(c.line, out);
+    EXPECT_EQ(out, c.normalised) << c.line;
+  }
 }
 
 }  // namespace

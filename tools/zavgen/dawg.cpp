@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "zav/zav.h"
 
@@ -17,71 +19,96 @@ bool has(std::uint32_t word, std::uint32_t flag) { return (word & flag) == flag;
 std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
 char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
 
-// Sibling lists below the root list, known by their first index and hashed and
-// compared through the table they lie in, so that a list is looked up without being
-// copied. Open addressing in one array; a slot holds a list's start and, above it, its
-// first node word, so that most other lists are passed over, and most lists are
-// one node long and found, without reading the table. 0, the root list, marks a
-// free slot.
+// Sibling lists below the root list, known by their first index, found by their
+// contents without copying them. Open addressing in one array; a slot holds a list's
+// start and, above it, its first node word, so that most other lists are passed over,
+// and one-node lists found, without reading the table. 0, the root list, marks a free
+// slot.
 class ListSet {
  public:
   // Room for LISTS lists before it grows; at most three quarters of the slots are used.
-  explicit ListSet(std::size_t lists) : slots_(std::bit_ceil(lists + lists / 3 + 2), 0) {}
+  explicit ListSet(std::size_t lists) : slots_(std::bit_ceil(lists + lists / 3 + 2), 0), mask_(slots_.size() - 1) {}
 
-  // The start of the list in TABLE equal to the one at START: an earlier one, or START
-  // itself, which is then added. Every list must end with NODEEND.
-  std::uint32_t insert(std::span<const std::uint32_t> table, std::uint32_t start) {
-    const std::uint32_t found = place(table, start, hash(table, start));
-    if (found == start && ++size_ * 4 > slots_.size() * 3) grow(table);
-    return found;
-  }
-
- private:
-  static std::uint64_t hash(std::span<const std::uint32_t> table, std::uint32_t start) {
+  static std::uint64_t hash(std::span<const std::uint32_t> list) {
     std::uint64_t hash = 0;
-    for (std::uint32_t n = start;; ++n) {
-      hash = (hash ^ table[n]) * 0x9E3779B97F4A7C15u;
-      if (has(table[n], NODEEND)) break;
-    }
+    for (const std::uint32_t word : list) hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
     // The product's low bits see only the low bits of the node words: fold the high bits down.
     hash ^= hash >> 32;
     hash *= 0xD6E8FEB86659FD93u;
     return hash ^ hash >> 32;
   }
 
-  static bool equal(std::span<const std::uint32_t> table, std::uint32_t a, std::uint32_t b) {
-    for (;; ++a, ++b) {
-      if (table[a] != table[b]) return false;
-      if (has(table[a], NODEEND)) return true;
+  // The start of the list in TABLE equal to LIST, whose hash is HASH, if there is one.
+  std::optional<std::uint32_t> find(std::span<const std::uint32_t> table, std::span<const std::uint32_t> list,
+                                    std::uint64_t hash) const {
+    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const std::uint64_t held = slots_[slot];
+      if (held == 0) return std::nullopt;
+      if ((held >> 32) == list[0] && same(table, static_cast<std::uint32_t>(held), list)) {
+        return static_cast<std::uint32_t>(held);
+      }
     }
   }
 
-  std::uint32_t place(std::span<const std::uint32_t> table, std::uint32_t start, std::uint64_t hash) {
-    const std::uint32_t first = table[start];
-    const std::uint64_t high = std::uint64_t{first} << 32;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const std::uint64_t held = slots_[slot];
-      if (held == 0) {
-        slots_[slot] = high | start;
-        return start;
-      }
-      const auto other = static_cast<std::uint32_t>(held);
-      if ((held >> 32) == first && (has(first, NODEEND) || equal(table, other + 1, start + 1))) return other;
+  // Adds the list at START in TABLE, whose hash is HASH; no equal list may be in the set.
+  void add(std::span<const std::uint32_t> table, std::uint32_t start, std::uint64_t hash) {
+    place(table[start], start, hash);
+    if (++size_ * 4 > slots_.size() * 3) grow(table);
+  }
+
+ private:
+  // Whether the list at START holds LIST's nodes. It stops at the first difference,
+  // so it never reads past the end of the list at START.
+  static bool same(std::span<const std::uint32_t> table, std::uint32_t start, std::span<const std::uint32_t> list) {
+    for (std::size_t n = 1; n < list.size(); ++n) {
+      if (table[start + n] != list[n]) return false;
     }
+    return true;
+  }
+
+  void place(std::uint32_t first, std::uint32_t start, std::uint64_t hash) {
+    std::size_t slot = hash & mask_;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+    slots_[slot] = std::uint64_t{first} << 32 | start;
   }
 
   void grow(std::span<const std::uint32_t> table) {
-    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
+    const std::vector<std::uint64_t> old = std::exchange(slots_, std::vector<std::uint64_t>(slots_.size() * 2, 0));
+    mask_ = slots_.size() - 1;
     for (const std::uint64_t held : old) {
-      if (held != 0) place(table, static_cast<std::uint32_t>(held), hash(table, static_cast<std::uint32_t>(held)));
+      if (held == 0) continue;
+      const auto start = static_cast<std::uint32_t>(held);
+      std::uint32_t end = start;
+      while (!has(table[end], NODEEND)) ++end;
+      place(table[start], start, hash(table.subspan(start, end - start + 1)));
     }
   }
 
   std::vector<std::uint64_t> slots_;
+  std::size_t mask_;
   std::size_t size_ = 0;
 };
+
+// The number of leading characters A and B share, compared eight at a time where
+// both have them.
+std::size_t common_beginning(std::string_view a, std::string_view b) {
+  const std::size_t limit = std::min(a.size(), b.size());
+  std::size_t common = 0;
+  for (; common + 8 <= limit; common += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + common, 8);
+    std::memcpy(&y, b.data() + common, 8);
+    if (x == y) continue;
+    // The first differing byte is the lowest one that differs in memory order.
+    if constexpr (std::endian::native == std::endian::little) {
+      return common + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+    break;
+  }
+  while (common < limit && a[common] == b[common]) ++common;
+  return common;
+}
 
 template <typename... Args>
 std::string describe(const char* format, Args... args) {
@@ -106,6 +133,7 @@ std::variant<Built, ListFault> build(std::string_view list) {
   std::vector<std::uint32_t>& table = built.table;
   table.assign(ROOT_SIZE, 0);
   table.reserve(ROOT_SIZE + list.size());
+  // English words need about one list for every 32 bytes of the list; more only grow the set.
   ListSet placed(list.size() / 32);
 
   // The lists of the path to the last word, the root list first: their nodes in
@@ -114,40 +142,46 @@ std::variant<Built, ListFault> build(std::string_view list) {
   std::vector<std::uint32_t> pending;
   std::vector<std::size_t> begins{0};
 
-  // The deepest open list is finished: place it, or share the equal one placed
-  // before, and give its index to the node above it. False when it cannot be placed.
+  // The deepest open list is finished: share the equal one placed before, or place
+  // it, and give its index to the node above it. False when it cannot be placed.
   auto finish = [&]() {
     const std::size_t begin = begins.back();
     begins.pop_back();
     pending.back() |= NODEEND;
-    const auto start = static_cast<std::uint32_t>(table.size());
-    table.insert(table.end(), pending.begin() + static_cast<std::ptrdiff_t>(begin), pending.end());
-    pending.resize(begin);
-    const std::uint32_t shared = placed.insert(table, start);
-    if (shared != start) {
-      table.resize(start);
-    } else if (start > NODEMASK) {
-      return false;
+    const std::span<const std::uint32_t> nodes = std::span(pending).subspan(begin);
+    const std::uint64_t hash = ListSet::hash(nodes);
+    std::uint32_t start = 0;
+    if (const auto shared = placed.find(table, nodes, hash)) {
+      start = *shared;
+    } else {
+      start = static_cast<std::uint32_t>(table.size());
+      if (start > NODEMASK) return false;
+      table.insert(table.end(), nodes.begin(), nodes.end());
+      placed.add(table, start, hash);
     }
-    pending.back() |= shared;
+    pending.resize(begin);
+    pending.back() |= start;
     return true;
   };
   const ListFault too_large{0, describe("the table needs a list to begin past node %u, the largest child index",
                                         static_cast<unsigned>(NODEMASK))};
 
+  // One pass over the text: each line is compared with the word before it as it is
+  // read, and only the letters after the beginning they share are checked.
+  const char* const text = list.data();
   std::string_view before;
-  for (std::size_t line = 1; !list.empty(); ++line) {
-    const std::string_view word = take_line(list);
-    if (word.empty()) return ListFault{line, "empty line"};
-    std::size_t common = 0;
-    while (common < word.size() && common < before.size() && word[common] == before[common]) ++common;
-    // The letters shared with the word before are known to be good.
-    for (std::size_t at = common; at < word.size(); ++at) {
-      if (word[at] < FIRST_LETTER || word[at] > LAST_LETTER) {
+  for (std::size_t line = 1, at = 0; at < list.size(); ++line) {
+    const std::size_t common = common_beginning(before, list.substr(at));
+    std::size_t end = at + common;
+    for (; end < list.size() && text[end] != '\n'; ++end) {
+      if (text[end] < FIRST_LETTER || text[end] > LAST_LETTER) {
         return ListFault{line, describe("character 0x%02X outside a to z",
-                                        static_cast<unsigned>(static_cast<unsigned char>(word[at])))};
+                                        static_cast<unsigned>(static_cast<unsigned char>(text[end])))};
       }
     }
+    const std::string_view word(text + at, end - at);
+    at = end + 1;
+    if (word.empty()) return ListFault{line, "empty line"};
     if (common == word.size() && common == before.size()) {
       return ListFault{line, "duplicate of the line before: \"" + std::string(word) + '"'};
     }
@@ -215,8 +249,14 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
     if (n >= ROOT_SIZE) {
       if (has(table[n - 1], NODEEND)) {
         own = static_cast<std::uint32_t>(n);
-        const std::uint32_t equal = seen.insert(table, own);
-        if (equal != own) return describe("the lists at nodes %u and %u are equal", equal, own);
+        std::size_t end = n;
+        while (!has(table[end], NODEEND)) ++end;
+        const auto list = table.subspan(n, end - n + 1);
+        const std::uint64_t hash = ListSet::hash(list);
+        if (const auto equal = seen.find(table, list, hash)) {
+          return describe("the lists at nodes %u and %u are equal", *equal, own);
+        }
+        seen.add(table, own, hash);
       } else if (letter_of(table[n]) <= letter_of(table[n - 1])) {
         return describe("node %zu: letter %c does not come after %c, the node before it in its list", n,
                         letter_of(table[n]), letter_of(table[n - 1]));
@@ -257,41 +297,48 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
 
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list) {
   // A depth-first walk in letter order meets the words in the list's order. PATH holds
-  // the node at each depth, WORD their letters; the next listed word begins at AT.
-  std::vector<std::uint32_t> path{0};
-  std::string word;
+  // the node at each depth down to DEPTH, WORD their letters; the next listed word
+  // begins at AT.
+  std::vector<std::uint32_t> path(16);
+  std::string word(16, ' ');
+  std::size_t depth = 0;
   std::size_t at = 0;
-  while (!path.empty()) {
-    const std::uint32_t node = table[path.back()];
-    word.push_back(letter_of(node));
+  for (;;) {
+    const std::uint32_t node = table[path[depth]];
+    word[depth] = letter_of(node);
     if (has(node, WORDEND)) {
-      const std::size_t end = at + word.size();
-      if (at >= list.size()) return "the table spells \"" + word + "\" after the list's last word";
-      if (list.compare(at, word.size(), word) != 0 || (end < list.size() && list[end] != '\n')) {
+      const std::string_view spelled(word.data(), depth + 1);
+      const std::size_t end = at + spelled.size();
+      if (at >= list.size()) return "the table spells \"" + std::string(spelled) + "\" after the list's last word";
+      if (end > list.size() || std::memcmp(list.data() + at, spelled.data(), spelled.size()) != 0 ||
+          (end < list.size() && list[end] != '\n')) {
         std::string_view rest = list.substr(at);
-        return "the table spells \"" + word + "\" where the list has \"" + std::string(take_line(rest)) + '"';
+        return "the table spells \"" + std::string(spelled) + "\" where the list has \"" +
+               std::string(take_line(rest)) + '"';
       }
       at = end + 1;
     }
     if (child_of(node) != 0) {
-      path.push_back(child_of(node));
+      if (++depth == path.size()) {
+        path.resize(2 * depth);
+        word.resize(2 * depth);
+      }
+      path[depth] = child_of(node);
       continue;
     }
     // Go on with the next node of the deepest list not yet done.
-    while (!path.empty() && has(table[path.back()], NODEEND)) {
-      path.pop_back();
-      word.pop_back();
+    while (has(table[path[depth]], NODEEND)) {
+      if (depth == 0) {
+        if (at < list.size()) {
+          std::string_view rest = list.substr(at);
+          return "the table lacks \"" + std::string(take_line(rest)) + "\" and the words after it";
+        }
+        return std::nullopt;
+      }
+      --depth;
     }
-    if (!path.empty()) {
-      ++path.back();
-      word.pop_back();
-    }
+    ++path[depth];
   }
-  if (at < list.size()) {
-    std::string_view rest = list.substr(at);
-    return "the table lacks \"" + std::string(take_line(rest)) + "\" and the words after it";
-  }
-  return std::nullopt;
 }
 
 }  // namespace zavgen

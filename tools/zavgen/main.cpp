@@ -4,6 +4,7 @@
 // "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
 // one, which no longer matches the list) and exits with 1.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +144,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zavgen LIST OUTPUT NAME RIGHTS\n");
     return 2;
   }
+  // Large blocks come from the heap and stay there when freed, so that each step
+  // reuses the memory of the one before: touching fresh pages costs more here than
+  // much of the work.
+  ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   try {
     run(argv[1], argv[2], argv[3], argv[4]);
   } catch (const Failure& failure) {

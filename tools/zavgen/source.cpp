@@ -23,27 +23,34 @@ std::string string_literal(std::string_view text) {
 void write_table_source(std::span<const std::uint32_t> table, std::string_view name,
                         std::string_view rights, std::uint32_t words,
                         const std::function<void(std::string_view)>& out) {
-  static constexpr std::size_t PIECE = 64 * 1024;
   static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string text =
+  static constexpr std::size_t ENTRY = 12;  // "0x61003A1C, "
+  std::string head =
       "// Made by zavgen from the word list; every build makes it again.\n"
       "#include \"zav/zav.h\"\n\n"
       "namespace zav {\n\n";
-  text += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
-  text += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
-  text += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n\n";
-  text += "const std::uint32_t DAWG[] = {\n";
+  head += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
+  head += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
+  head += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n\n";
+  head += "const std::uint32_t DAWG[] = {\n";
+  out(head);
+
+  char piece[ENTRY * 8 * 512];
+  std::size_t used = 0;
   for (std::size_t n = 0; n < table.size(); ++n) {
-    if (text.size() > PIECE - 12) {
-      out(text);
-      text.clear();
+    if (used == sizeof piece) {
+      out({piece, used});
+      used = 0;
     }
-    const std::uint32_t word = table[n];
-    text += "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += HEX[(word >> shift) & 0xF];
-    text += n % 8 == 7 || n + 1 == table.size() ? ",\n" : ", ";
+    char* entry = piece + used;
+    entry[0] = '0';
+    entry[1] = 'x';
+    for (int digit = 0; digit < 8; ++digit) entry[2 + digit] = HEX[(table[n] >> (28 - 4 * digit)) & 0xF];
+    entry[10] = ',';
+    entry[11] = n % 8 == 7 || n + 1 == table.size() ? '\n' : ' ';
+    used += ENTRY;
   }
-  out(text);
+  out({piece, used});
   out("};\n\n"
       "const std::size_t DAWG_SIZE = sizeof DAWG / sizeof DAWG[0];\n\n"
       "}  // namespace zav\n");

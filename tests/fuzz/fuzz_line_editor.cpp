@@ -1,0 +1,141 @@
+// The line editor and the exit question over the in-memory console, with any
+// screen and any keys. The first three bytes pick the screen's width and height
+// (1 to 255 each) and the top row of the work area, the active window from there
+// to the bottom over the whole width, as the checking loop has it; the rest are
+// the characters READKEY returns. The loop runs as the program's does until the
+// keys run out. Checked: every line is normalised (a to z and single spaces, no
+// space at either end) and no longer than WINDMAXX - 8; GETLINE returns only on
+// Enter; after GETLINE and ASKEXIT the cursor is at column 1 of a blank row; and
+// on every show the cursor is inside the window and nothing outside it changed.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/memory_backend.h"
+#include "zavcheck/prompts.h"
+
+namespace {
+
+using console::Cell;
+using console::Console;
+using console::Grid;
+using console::Point;
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "line editor: %s\n", what);
+    std::abort();
+  }
+}
+
+// A MemoryBackend that checks every show against the console's active window.
+class CheckedScreen final : public console::Backend {
+ public:
+  explicit CheckedScreen(Point size) : memory_(size) {}
+
+  void watch(const Console& con) { con_ = &con; }
+  console::MemoryBackend& memory() { return memory_; }
+
+  Point screen_size() override { return memory_.screen_size(); }
+  std::uint8_t read_key() override { return memory_.read_key(); }
+
+  void show(const Grid& grid, Point cursor) override {
+    const Point size = memory_.screen_size();
+    check(grid.width() == size.x && grid.height() == size.y, "a grid of another size than the screen");
+    if (con_ != nullptr) {
+      check(cursor.x >= con_->WINDMINX() && cursor.x <= con_->WINDMAXX() &&
+                cursor.y >= con_->WINDMINY() && cursor.y <= con_->WINDMAXY(),
+            "the cursor outside the active window");
+      // The window spans the width; above it the screen stays as it started.
+      for (std::uint32_t y = 1; y < con_->WINDMINY(); ++y) {
+        for (std::uint32_t x = 1; x <= grid.width(); ++x) {
+          check(grid.at(x, y) == Cell{}, "a cell above the active window changed");
+        }
+      }
+    } else {
+      check(cursor.x >= 1 && cursor.x <= size.x && cursor.y >= 1 && cursor.y <= size.y,
+            "the cursor outside the screen");
+    }
+    memory_.show(grid, cursor);
+  }
+
+ private:
+  console::MemoryBackend memory_;
+  const Console* con_ = nullptr;
+};
+
+void check_line(std::string_view line, std::uint32_t windmaxx) {
+  const std::int64_t limit = static_cast<std::int64_t>(windmaxx) - 8;
+  check(static_cast<std::int64_t>(line.size()) <= (limit > 0 ? limit : 0), "a line longer than WINDMAXX - 8");
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    check((c >= 'a' && c <= 'z') || c == ' ', "a line with a character other than a to z and space");
+    if (c == ' ') {
+      check(i > 0 && i + 1 < line.size(), "a line with a space at an end");
+      check(line[i + 1] != ' ', "a line with two spaces in a row");
+    }
+  }
+}
+
+// Where the key that starts at `at` ends: a 0 comes with the code after it.
+std::size_t after_key(std::string_view keys, std::size_t at) {
+  return at < keys.size() && keys[at] == '\0' ? at + 2 : at + 1;
+}
+
+// Where the keys after the first Enter from `at` begin; an extended key's code
+// is never Enter, even when it is 13. Beyond the end when there is none.
+std::size_t after_enter(std::string_view keys, std::size_t at) {
+  while (at < keys.size() && keys[at] != '\r') at = after_key(keys, at);
+  return at + 1;
+}
+
+// The cursor at the window's column 1, on a row blank across the window.
+void check_home_on_blank_row(CheckedScreen& screen, const Console& con) {
+  const Point at = screen.memory().shown_cursor();
+  check(at.x == con.WINDMINX(), "the cursor not at column 1 after a prompt");
+  const Grid& grid = screen.memory().shown();
+  for (std::uint32_t x = con.WINDMINX(); x <= con.WINDMAXX(); ++x) {
+    check(grid.at(x, at.y).ch == ' ', "the cursor's row not blank after a prompt");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::uint32_t width = 1u + data[0] % 255u;
+  const std::uint32_t height = 1u + data[1] % 255u;
+  const std::uint32_t top = 1u + data[2] % height;
+  const std::string_view keys(reinterpret_cast<const char*>(data + 3), size - 3);
+
+  CheckedScreen screen({width, height});
+  Console con(screen);
+  screen.watch(con);
+  con.WINDOW(1, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(width),
+             static_cast<std::uint8_t>(height));
+  screen.memory().feed(keys);
+  const auto keys_read = [&] { return keys.size() - screen.memory().keys_left(); };
+  std::size_t at = 0;  // where the next prompt's keys start
+  try {
+    for (;;) {
+      const std::string line = zavcheck::GETLINE(con);
+      check(keys_read() == after_enter(keys, at), "GETLINE did not return on the first Enter");
+      at = keys_read();
+      check_line(line, con.WINDMAXX());
+      check_home_on_blank_row(screen, con);
+      if (line.empty()) {
+        zavcheck::ASKEXIT(con);  // the answer does not end this loop: the keys do
+        check(keys_read() == after_key(keys, at), "ASKEXIT did not read exactly one key");
+        at = keys_read();
+        check_home_on_blank_row(screen, con);
+      } else {
+        con.writeln(line);  // the verdict's place: the next prompt starts a row below
+      }
+    }
+  } catch (const console::OutOfKeys&) {
+  }
+  return 0;
+}
