@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <variant>
 #include <string>
 
 #include "hand_list.h"
@@ -103,6 +104,17 @@ TEST_P(CheckSpells, ComparesTheTablesWordsWithTheList) {
   } else {
     EXPECT_EQ(fault, GetParam().fault);
   }
+}
+
+// The walk keeps its path in room that grows with the depth.
+TEST(CheckSpellsLongWords, FollowsWordsOfAnyLength) {
+  const std::string list = "ab\n" + std::string(100, 'c') + "\n" + std::string(1000, 'd') + "\n";
+  const auto made = zavgen::build(list);
+  ASSERT_TRUE(std::holds_alternative<zavgen::Built>(made));
+  const auto& table = std::get<zavgen::Built>(made).table;
+  EXPECT_EQ(zavgen::check_spells(table, list), std::nullopt);
+  EXPECT_EQ(zavgen::check_spells(table, "ab\n" + std::string(100, 'c') + "\n"),
+            "the table spells \"" + std::string(1000, 'd') + "\" after the list's last word");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, CheckSpells, testing::ValuesIn(MISMATCHES),

@@ -136,6 +136,13 @@ TEST_F(Generator, ReportsAListItCannotOpen) {
   EXPECT_FALSE(fs::exists(output_));
 }
 
+TEST_F(Generator, ReportsAListThatIsNotAFile) {
+  const Outcome result = run({dir_, output_, "n", "r"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "error: " + dir_.string() + ": cannot read: not a file\n");
+  EXPECT_FALSE(fs::exists(output_));
+}
+
 TEST_F(Generator, ReportsATableItCannotWrite) {
   spit(list_, HAND_LIST);
   output_ = dir_ / "missing" / "dawg_table.cpp";

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,21 +40,18 @@ class MappedFile {
   explicit MappedFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Failure{system_error(path, "open")};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-      const Failure failure{S_ISDIR(status.st_mode) ? path + ": cannot read: is a directory"
-                                                     : system_error(path, "read")};
+    auto fail = [&](std::string what) {
       ::close(fd);
-      throw failure;
-    }
+      throw Failure{std::move(what)};
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) fail(system_error(path, "read"));
+    // A list has a size to map; a directory or a pipe has none.
+    if (!S_ISREG(status.st_mode)) fail(path + ": cannot read: not a file");
     size_ = static_cast<std::size_t>(status.st_size);
     if (size_ != 0) {
       data_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-      if (data_ == MAP_FAILED) {
-        const Failure failure{system_error(path, "read")};
-        ::close(fd);
-        throw failure;
-      }
+      if (data_ == MAP_FAILED) fail(system_error(path, "read"));
     }
     ::close(fd);
   }
