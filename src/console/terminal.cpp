@@ -19,6 +19,7 @@
 // After a stop: auto-wrap off again and the whole last frame drawn anew.
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -139,22 +140,42 @@ sigset_t signal_set(std::initializer_list<Kind> kinds) {
   return set;
 }
 
-// Only async-signal-safe calls: write, tcsetattr, tcgetpgrp and getpgrp. Errors
-// are not reported: this runs on the way out or to a stop, where the terminal may
-// be gone already. A process in the background leaves the terminal alone: it gave
-// the terminal back when it stopped, and the modes now belong to the job in front.
+// How long giving back waits for a terminal that takes no output: one whose
+// reader has stalled must not keep the process from ending or stopping.
+constexpr int GIVE_BACK_PATIENCE_MS = 1000;
+
+// Writes `bytes` for as long as the terminal takes them, waiting at most the
+// patience while it takes none, and never blocking in write. Only
+// async-signal-safe calls: fcntl, write, poll.
+void write_with_patience(int fd, std::string_view bytes) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) break;
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, GIVE_BACK_PATIENCE_MS) <= 0) break;  // EINTR too: a signal cuts the wait short
+  }
+  ::fcntl(fd, F_SETFL, flags);  // the open file is shared, with the shell among others
+}
+
+// Only async-signal-safe calls: tcsetattr, tcgetpgrp, getpgrp and those of
+// write_with_patience. The modes come first, as they matter most and never wait
+// for output. Errors are not reported: this runs on the way out or to a stop,
+// where the terminal may be gone already. A process in the background leaves the
+// terminal alone: it gave the terminal back when it stopped, and the modes now
+// belong to the job in front.
 void give_back() {
   if (found.owned == 0) return;
   const pid_t front = ::tcgetpgrp(found.in_fd);
   if (front != -1 && front != ::getpgrp()) return;
-  std::string_view bytes = GIVE_BACK;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(found.out_fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
   ::tcsetattr(found.in_fd, TCSANOW, &found.modes);
+  write_with_patience(found.out_fd, GIVE_BACK);
 }
 
 struct sigaction default_action() {
@@ -286,7 +307,7 @@ termios raw_modes(termios modes) {
   modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   modes.c_cflag |= CS8;  // 8-bit characters, no parity
   modes.c_cc[VMIN] = 1;   // a read waits for at least one byte
-  modes.c_cc[VTIME] = 0;  // with no time-out of its own; poll() does the timing
+  modes.c_cc[VTIME] = 0;  // with no time-out of its own; ppoll() does the timing
   return modes;
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -118,19 +120,39 @@ class PtyChild {
     return all;
   }
   // The wait status; the terminal's output is read meanwhile so that the child
-  // never blocks on a full pty. A child that hangs is killed.
-  int wait() {
+  // never blocks on a full pty, unless the test wants it stalled. A child that
+  // hangs is killed.
+  int wait(bool read_output = true) {
     int status = 0;
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (::waitpid(pid_, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > end) ::kill(pid_, SIGKILL);
-      read_some(master_, output_);
+      if (read_output) {
+        read_some(master_, output_);
+      } else {
+        std::this_thread::sleep_for(10ms);
+      }
     }
     reaped_ = true;
     while (read_some(master_, output_) > 0) {
     }
     return status;
   }
+  // Whether the child comes to block in a write to its standard output (the
+  // terminal) within a few seconds, the test reading none of it meanwhile.
+  bool wait_blocked_writing() const {
+    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end) {
+      std::ifstream in(path);
+      long number = -1;
+      std::string fd;
+      if (in >> number >> fd && number == SYS_write && fd == "0x1") return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   // Whether the child stops by `sig` within a few seconds.
   bool wait_stopped(int sig) {
     const auto end = std::chrono::steady_clock::now() + 5s;
@@ -342,6 +364,27 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
 
 INSTANTIATE_TEST_SUITE_P(StopSignals, TerminalPtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
                          signal_name);
+
+// The reader of the terminal has gone quiet and the program is blocked in a
+// write: an ending signal still gets the modes back and ends the run.
+TEST(TerminalPty, EndingSignalWhileTheOutputIsStalledGivesTheModesBack) {
+  PtyChild child([](int) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    // Frames of one cell each, so that the pty's buffer fills to the last byte:
+    // then not even the bytes that give the terminal back fit.
+    Grid grid(80, 25);
+    for (std::uint32_t n = 0;; ++n) {
+      grid.at(1 + n % 80, 1).ch = static_cast<std::uint8_t>('a' + n % 26);
+      terminal.show(grid, {1, 1});
+    }
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  ASSERT_TRUE(child.wait_blocked_writing());
+  child.signal(SIGTERM);
+  const int status = child.wait(false);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+}
 
 TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
   PtyChild child([](int) {

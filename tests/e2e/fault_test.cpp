@@ -15,14 +15,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "log_records.h"
 #include "pty_session.h"
 
 namespace {
+
+using test_support::log_records;
 
 using e2e::ExitStatus;
 using e2e::PtySession;
@@ -46,21 +48,6 @@ SessionOptions options_in(const TempDir& dir) {
 }
 
 std::filesystem::path log_of(const TempDir& dir) { return dir / "zavcheck.log"; }
-
-// The records of a log without their time stamps; each must be whole: a
-// stamp, the verdict, CR LF.
-std::vector<std::string> records(const std::string& log) {
-  static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d   )");
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string record = log.substr(start, end - start);
-    EXPECT_TRUE(record.size() > 22 && std::regex_match(record.substr(0, 22), stamp)) << record;
-    out.push_back(record.substr(std::min<std::size_t>(22, record.size())));
-  }
-  EXPECT_EQ(start, log.size()) << "the log ends inside a record: " << log.substr(start);
-  return out;
-}
 
 // Types each line at the prompt and waits for its verdict; the prompt then
 // stands on the row below the last verdict.
@@ -199,7 +186,7 @@ TEST(Fault, TheTerminalGoingAwayWhileTheProgramWaitsForAKey) {
       if (HasFatalFailure()) return;
       w.run->close_master();
       EXPECT_EQ(w.run->wait_exit(), c.expected);
-      EXPECT_EQ(records(read_file(log_of(dir))), w.logged);
+      EXPECT_EQ(log_records(read_file(log_of(dir))), w.logged);
     }
   }
 }
@@ -214,7 +201,7 @@ TEST(Fault, SigtermWhereverTheProgramWaitsForAKey) {
     w.run->kill(SIGTERM);
     EXPECT_EQ(w.run->wait_exit(), ExitStatus::signalled(SIGTERM));
     expect_terminal_given_back(*w.run);
-    EXPECT_EQ(records(read_file(log_of(dir))), w.logged);
+    EXPECT_EQ(log_records(read_file(log_of(dir))), w.logged);
   }
 }
 
@@ -232,7 +219,7 @@ void expect_ignored_signal_ignored(int signal) {
   ASSERT_TRUE(run.wait_for_text(EXIT_QUESTION));
   run.send("y");
   EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
-  EXPECT_EQ(records(read_file(log_of(dir))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
+  EXPECT_EQ(log_records(read_file(log_of(dir))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
 }
 
 // A shell leaves SIGINT and SIGQUIT ignored for a background job, nohup
@@ -260,7 +247,7 @@ std::vector<std::string> scrolling_lines(int count) {
 // The log holds the records of the first lines sent, in order, each whole,
 // and at least one: the program stopped in the middle, not before.
 void expect_records_of_a_prefix(const std::string& log, const std::vector<std::string>& lines) {
-  const std::vector<std::string> logged = records(log);
+  const std::vector<std::string> logged = log_records(log);
   EXPECT_GE(logged.size(), 1U);
   ASSERT_LT(logged.size(), lines.size()) << "the program got through every line: nothing was stalled";
   for (std::size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(logged[i], "GOOD   " + lines[i]) << i;
@@ -317,7 +304,7 @@ TEST(Fault, AWriteToTheTerminalThatFailsEndsTheRunWith217) {
     if (c.stalled) {
       expect_records_of_a_prefix(log, lines);
     } else {
-      EXPECT_EQ(records(log), std::vector<std::string>{"GOOD   cat"});
+      EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"});
     }
   }
 }
@@ -352,7 +339,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     end_at_question(run, 6);
   }
   const std::string after_first = read_file(log_of(dir));
-  ASSERT_EQ(records(after_first), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*"}));
+  ASSERT_EQ(log_records(after_first), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*"}));
 
   LockHolder holder(log_of(dir));
   {
@@ -376,7 +363,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
   }
   const std::string after_third = read_file(log_of(dir));
   EXPECT_TRUE(after_third.starts_with(after_first)) << after_third;
-  EXPECT_EQ(records(after_third), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*", "GOOD   zebra"}));
+  EXPECT_EQ(log_records(after_third), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*", "GOOD   zebra"}));
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "log_records.h"
 #include "pty_session.h"
 
 namespace {
+
+using test_support::log_records;
 
 using e2e::ExitStatus;
 using e2e::Position;
@@ -40,21 +42,6 @@ std::string trimmed_row(const Screen& screen, int y) {
   return row;
 }
 
-// The records of a log, time stamps checked for their form and removed.
-std::vector<std::string> records(const std::string& log, char separator = ':') {
-  const std::string sep = separator == '.' ? "\\." : std::string(1, separator);
-  const std::regex stamp("\\d{4}-\\d\\d-\\d\\d \\d\\d" + sep + "\\d\\d" + sep + "\\d\\d   ");
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string record = log.substr(start, end - start);
-    EXPECT_TRUE(std::regex_match(record.substr(0, 22), stamp)) << record;
-    out.push_back(record.substr(22));
-  }
-  EXPECT_EQ(start, log.size()) << "the log ends inside a record";
-  return out;
-}
-
 // Types each line, waits for its verdict, then ends the run with y.
 void check_lines(PtySession& run, const std::vector<std::string>& lines) {
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
@@ -75,7 +62,7 @@ TEST(LogRun, RunsCreateThenAppendAndBlankLinesLeaveNoTrace) {
     PtySession first(options_in(dir));
     check_lines(first, {"cat dog", "cat xyzzy"});
   }
-  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*"}));
   {
     PtySession second(options_in(dir));
@@ -86,7 +73,7 @@ TEST(LogRun, RunsCreateThenAppendAndBlankLinesLeaveNoTrace) {
     ASSERT_TRUE(second.wait_until([](const Screen& s) { return trimmed_row(s, 4) == "check>"; }, "prompt"));
     check_lines(second, {"qzx xyzzy"});
   }
-  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*", " BAD   qzx* xyzzy*"}));
 }
 
@@ -99,7 +86,7 @@ TEST(LogRun, AnUnendedLastLineIsContinued) {
   }
   const std::string log = read_file(dir / "zavcheck.log");
   ASSERT_TRUE(log.starts_with("notes without a line end")) << log;
-  EXPECT_EQ(records(log.substr(24)), std::vector<std::string>{"GOOD   zebra"});
+  EXPECT_EQ(log_records(log.substr(24)), std::vector<std::string>{"GOOD   zebra"});
 }
 
 TEST(LogRun, ARunOfBlankLinesOnlyLeavesTheLogAsItWas) {
@@ -127,11 +114,11 @@ TEST(LogRun, TheRecordIsInTheFileWhenItsVerdictShows) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     run.send(lines[i].first + "\r");
     ASSERT_TRUE(run.wait_for_text(4 + static_cast<int>(i), lines[i].second));
-    EXPECT_EQ(records(read_file(dir / "zavcheck.log")).size(), i + 1);
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")).size(), i + 1);
   }
   run.kill(SIGKILL);  // an end from outside loses nothing that was shown
   run.wait_exit();
-  EXPECT_EQ(records(read_file(dir / "zavcheck.log")),
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat", "GOOD   dog", " BAD   xyzzy*"}));
 }
 
@@ -148,7 +135,7 @@ TEST(LogRun, TheTimeSeparatorComesFromTheRegionalSettings) {
     PtySession run(options);
     check_lines(run, {"cat"});
   }
-  EXPECT_EQ(records(read_file(dir / "zavcheck.log"), '.'), std::vector<std::string>{"GOOD   cat"});
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log"), '.'), std::vector<std::string>{"GOOD   cat"});
 }
 
 // The alert, drawn as it must be, then one key and the end with exit code 0.

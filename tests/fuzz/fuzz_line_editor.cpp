@@ -5,8 +5,9 @@
 // the characters READKEY returns. The loop runs as the program's does until the
 // keys run out. Checked: every line is normalised (a to z and single spaces, no
 // space at either end) and no longer than WINDMAXX - 8; GETLINE returns only on
-// Enter; after GETLINE and ASKEXIT the cursor is at column 1 of a blank row; and
-// on every show the cursor is inside the window and nothing outside it changed.
+// Enter; after GETLINE and ASKEXIT the cursor is at column 1 of a blank row and
+// nothing outside the window has changed; on every show the cursor is inside
+// the window.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +50,6 @@ class CheckedScreen final : public console::Backend {
       check(cursor.x >= con_->WINDMINX() && cursor.x <= con_->WINDMAXX() &&
                 cursor.y >= con_->WINDMINY() && cursor.y <= con_->WINDMAXY(),
             "the cursor outside the active window");
-      // The window spans the width; above it the screen stays as it started.
-      for (std::uint32_t y = 1; y < con_->WINDMINY(); ++y) {
-        for (std::uint32_t x = 1; x <= grid.width(); ++x) {
-          check(grid.at(x, y) == Cell{}, "a cell above the active window changed");
-        }
-      }
     } else {
       check(cursor.x >= 1 && cursor.x <= size.x && cursor.y >= 1 && cursor.y <= size.y,
             "the cursor outside the screen");
@@ -92,14 +87,27 @@ std::size_t after_enter(std::string_view keys, std::size_t at) {
   return at + 1;
 }
 
-// The cursor at the window's column 1, on a row blank across the window.
-void check_home_on_blank_row(CheckedScreen& screen, const Console& con) {
+// The window spans the width; above it the screen stays as it started. Nothing
+// writes there, so a cell changed by mistake stays changed until looked at.
+void check_above_window(CheckedScreen& screen, const Console& con) {
+  const Grid& grid = screen.memory().shown();
+  for (std::uint32_t y = 1; y < con.WINDMINY(); ++y) {
+    for (std::uint32_t x = 1; x <= grid.width(); ++x) {
+      check(grid.at(x, y) == Cell{}, "a cell above the active window changed");
+    }
+  }
+}
+
+// After a prompt: the cursor at the window's column 1, on a row blank across
+// the window.
+void check_after_prompt(CheckedScreen& screen, const Console& con) {
   const Point at = screen.memory().shown_cursor();
   check(at.x == con.WINDMINX(), "the cursor not at column 1 after a prompt");
   const Grid& grid = screen.memory().shown();
   for (std::uint32_t x = con.WINDMINX(); x <= con.WINDMAXX(); ++x) {
     check(grid.at(x, at.y).ch == ' ', "the cursor's row not blank after a prompt");
   }
+  check_above_window(screen, con);
 }
 
 }  // namespace
@@ -125,17 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(keys_read() == after_enter(keys, at), "GETLINE did not return on the first Enter");
       at = keys_read();
       check_line(line, con.WINDMAXX());
-      check_home_on_blank_row(screen, con);
+      check_after_prompt(screen, con);
       if (line.empty()) {
         zavcheck::ASKEXIT(con);  // the answer does not end this loop: the keys do
         check(keys_read() == after_key(keys, at), "ASKEXIT did not read exactly one key");
         at = keys_read();
-        check_home_on_blank_row(screen, con);
+        check_after_prompt(screen, con);
       } else {
         con.writeln(line);  // the verdict's place: the next prompt starts a row below
       }
     }
   } catch (const console::OutOfKeys&) {
   }
+  check_above_window(screen, con);
   return 0;
 }

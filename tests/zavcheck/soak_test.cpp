@@ -1,30 +1,27 @@
 // Line mode over a long input, through the built program: every non-blank line
 // gets one whole record and one verdict, in order, nothing lost on the way. The
 // long run, with its memory use, is a benchmark; this is its short version.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "log_records.h"
+#include "program_run.h"
 #include "temp_dir.h"
-
-extern char** environ;
 
 namespace zavcheck {
 namespace {
 
 using testing::read_bytes;
 using testing::TempDir;
-using testing::write_bytes;
+using testing::ProgramRun;
+using testing::run_program;
 
 constexpr int WORDS = 100'000;
 constexpr int WORDS_A_LINE = 8;
@@ -75,31 +72,6 @@ Soak make_soak(const std::vector<std::string>& listed) {
   return soak;
 }
 
-struct ProgramRun {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit code, or -1 when a signal ended the program
-};
-
-ProgramRun run_program(const TempDir& dir, const std::string& input) {
-  const std::string in_name = dir.file(".stdin"), out_name = dir.file(".stdout"),
-                    err_name = dir.file(".stderr");
-  write_bytes(in_name, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, in_name.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  char* argv[] = {const_cast<char*>(ZAVCHECK_BINARY), nullptr};
-  pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, ZAVCHECK_BINARY, &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int wstatus = 0;
-  EXPECT_EQ(::waitpid(pid, &wstatus, 0), pid);
-  return {read_bytes(out_name), read_bytes(err_name), WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1};
-}
-
 // Splits at `end`; a last piece without it is kept and reported.
 std::vector<std::string> split(const std::string& text, const std::string& end) {
   std::vector<std::string> pieces;
@@ -123,16 +95,13 @@ TEST(Soak, HundredThousandWordsInLineMode) {
   EXPECT_EQ(run.status, 1);  // some BAD
   EXPECT_EQ(run.err, "");
 
-  static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d   )");
-  const std::vector<std::string> log = split(read_bytes(dir.file("zavcheck.log")), "\r\n");
+  const std::vector<std::string> log = test_support::log_records(read_bytes(dir.file("zavcheck.log")));
   const std::vector<std::string> shown = split(run.out, "\n");
   ASSERT_EQ(log.size(), static_cast<std::size_t>(soak.lines));
   ASSERT_EQ(shown.size(), log.size());
   for (std::size_t i = 0; i < log.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i + 1));
-    ASSERT_GT(log[i].size(), 22U) << log[i];
-    ASSERT_TRUE(std::regex_match(log[i].substr(0, 22), stamp)) << log[i];
-    const std::string record = log[i].substr(22);
+    const std::string& record = log[i];
     ASSERT_EQ(record, soak.records[i]);
     std::string without_marks = record;
     std::erase(without_marks, '*');

@@ -76,6 +76,15 @@ TEST_P(CheckTableBroken, NamesTheBrokenRule) {
 INSTANTIATE_TEST_SUITE_P(Rules, CheckTableBroken, testing::ValuesIn(BROKEN),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+TEST(CheckTable, RefusesAListBeginningPastTheLargestChildIndex) {
+  std::vector<std::uint32_t> table = HAND_TABLE;
+  table.resize(NODEMASK + 2, zavgen::node_word('x', WORDEND | NODEEND, 0));
+  EXPECT_EQ(zavgen::check_table(table), "the list at node 4194304 begins past node 4194303, the largest child index");
+  // A list at node 4194303 is in reach; what is wrong then is the padding itself.
+  table.resize(NODEMASK + 1);
+  EXPECT_EQ(zavgen::check_table(table), "the lists at nodes 41 and 42 are equal");
+}
+
 struct Mismatch {
   const char* name;
   const char* list;

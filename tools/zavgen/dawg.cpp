@@ -20,10 +20,10 @@ std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
 char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
 
 // Sibling lists below the root list, known by their first index, found by their
-// contents without copying them. Open addressing in one array; a slot holds a list's
-// start and, above it, its first node word, so that most other lists are passed over,
-// and one-node lists found, without reading the table. 0, the root list, marks a free
-// slot.
+// contents without copying them. Open addressing in one array of 32-bit slots, small
+// enough to stay in the cache: a slot holds a list's start, which a child index can
+// hold, and above it ten bits of the list's hash, so that most other lists are passed
+// over without reading the table. 0, the root list, marks a free slot.
 class ListSet {
  public:
   // Room for LISTS lists before it grows; at most three quarters of the slots are used.
@@ -42,49 +42,51 @@ class ListSet {
   std::optional<std::uint32_t> find(std::span<const std::uint32_t> table, std::span<const std::uint32_t> list,
                                     std::uint64_t hash) const {
     for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-      const std::uint64_t held = slots_[slot];
+      const std::uint32_t held = slots_[slot];
       if (held == 0) return std::nullopt;
-      if ((held >> 32) == list[0] && same(table, static_cast<std::uint32_t>(held), list)) {
-        return static_cast<std::uint32_t>(held);
-      }
+      if ((held & ~NODEMASK) == tag(hash) && same(table, held & NODEMASK, list)) return held & NODEMASK;
     }
   }
 
-  // Adds the list at START in TABLE, whose hash is HASH; no equal list may be in the set.
+  // Adds the list at START (at most NODEMASK) in TABLE, whose hash is HASH; no equal
+  // list may be in the set.
   void add(std::span<const std::uint32_t> table, std::uint32_t start, std::uint64_t hash) {
-    place(table[start], start, hash);
+    place(start, hash);
     if (++size_ * 4 > slots_.size() * 3) grow(table);
   }
 
  private:
+  static std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 54) << 22; }
+
   // Whether the list at START holds LIST's nodes. It stops at the first difference,
-  // so it never reads past the end of the list at START.
+  // and LIST has NODEEND on its last node only, so it never reads past the end of the
+  // list at START.
   static bool same(std::span<const std::uint32_t> table, std::uint32_t start, std::span<const std::uint32_t> list) {
-    for (std::size_t n = 1; n < list.size(); ++n) {
+    for (std::size_t n = 0; n < list.size(); ++n) {
       if (table[start + n] != list[n]) return false;
     }
     return true;
   }
 
-  void place(std::uint32_t first, std::uint32_t start, std::uint64_t hash) {
+  void place(std::uint32_t start, std::uint64_t hash) {
     std::size_t slot = hash & mask_;
     while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = std::uint64_t{first} << 32 | start;
+    slots_[slot] = tag(hash) | start;
   }
 
   void grow(std::span<const std::uint32_t> table) {
-    const std::vector<std::uint64_t> old = std::exchange(slots_, std::vector<std::uint64_t>(slots_.size() * 2, 0));
+    const std::vector<std::uint32_t> old = std::exchange(slots_, std::vector<std::uint32_t>(slots_.size() * 2, 0));
     mask_ = slots_.size() - 1;
-    for (const std::uint64_t held : old) {
+    for (const std::uint32_t held : old) {
       if (held == 0) continue;
-      const auto start = static_cast<std::uint32_t>(held);
+      const std::uint32_t start = held & NODEMASK;
       std::uint32_t end = start;
       while (!has(table[end], NODEEND)) ++end;
-      place(table[start], start, hash(table.subspan(start, end - start + 1)));
+      place(start, hash(table.subspan(start, end - start + 1)));
     }
   }
 
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t mask_;
   std::size_t size_ = 0;
 };
@@ -240,6 +242,13 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
     }
   }
   if (!has(table[size - 1], NODEEND)) return describe("node %zu, the table's last, lacks NODEEND", size - 1);
+  // The last list begins last of all.
+  std::size_t last = size - 1;
+  while (last > ROOT_SIZE && !has(table[last - 1], NODEEND)) --last;
+  if (last > NODEMASK) {
+    return describe("the list at node %zu begins past node %u, the largest child index", last,
+                    static_cast<unsigned>(NODEMASK));
+  }
 
   std::size_t lists = 0;
   for (const std::uint32_t word : table) lists += has(word, NODEEND);

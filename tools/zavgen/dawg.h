@@ -51,11 +51,11 @@ struct Built {
 std::variant<Built, ListFault> build(std::string_view list);
 
 // The first broken rule of TABLE, or nothing. Checks what the lookup relies on and what
-// the layout gives: the root list, child indices that point to the first node of a list
-// inside the table and lying wholly before the node's own list (so the graph has no
-// cycle), NODEEND on the last node, letters a to z ascending within each list, WORDEND
-// on every node below the root list that has no children, no list stored twice, every
-// list reachable from the root list.
+// the layout gives: the root list, NODEEND on the last node, no list beginning past
+// NODEMASK, child indices that point to the first node of a list inside the table and
+// lying wholly before the node's own list (so the graph has no cycle), letters a to z
+// ascending within each list, WORDEND on every node below the root list that has no
+// children, no list stored twice, every list reachable from the root list.
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
