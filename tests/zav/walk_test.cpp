@@ -38,7 +38,7 @@ const Case CASES[] = {
     {"ListedWord", "jumped", true},
     {"WordThatIsAlsoABeginning", "jump", true},
     {"BeginningThatIsNoWord", "jum", false},
-    {"BeginningOfOneLetter", "ju", false},
+    {"ShortBeginningThatIsNoWord", "ju", false},
     {"MatchOnTheLastNodeOfAList", "jumps", true},
     {"MatchOnOneNodeLists", "zoo", true},
     {"LetterNotInTheChildList", "jumpx", false},

@@ -103,4 +103,25 @@ TEST(Properties, DescribeAOneNodeListByItsNode) {
       << text;
 }
 
+// Ten lists of all 26 letters, told apart by which of their nodes end a word, and
+// every node followed by s: the list of that s has 260 parents, more than a byte counts.
+TEST(Properties, CountListsWithManyParentsExactly) {
+  std::string list;
+  for (int k = 1; k <= 10; ++k) {
+    for (int j = 0; j < 26; ++j) {
+      const std::string word = std::string("b") + static_cast<char>('a' + k - 1) + static_cast<char>('a' + j);
+      if ((k >> (j % 4) & 1) != 0) list += word + "\n";
+      list += word + "s\n";
+    }
+  }
+  const std::string text = zavgen::format_properties(zavgen::properties_of(build(list)));
+  EXPECT_NE(text.find("| most shared list | the one-node list at node 26 (letter s, `WORDEND`, `NODEEND`, "
+                      "no children), child list of 260 nodes |\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("| lists that are the child list of more than one node | 1, holding 1 node |\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace

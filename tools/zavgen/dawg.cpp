@@ -6,18 +6,12 @@
 #include <cstring>
 #include <utility>
 
-#include "zav/zav.h"
-
 namespace zavgen {
 namespace {
 
 using zav::NODEEND;
 using zav::NODEMASK;
 using zav::WORDEND;
-
-bool has(std::uint32_t word, std::uint32_t flag) { return (word & flag) == flag; }
-std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
-char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
 
 // Sibling lists below the root list, known by their first index, found by their
 // contents without copying them. Open addressing in one array of 32-bit slots, small

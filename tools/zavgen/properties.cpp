@@ -2,26 +2,43 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
-#include "zav/zav.h"
 #include "zavgen/dawg.h"
 
 namespace zavgen {
 namespace {
 
 using zav::NODEEND;
-using zav::NODEMASK;
 using zav::WORDEND;
 
-bool has(std::uint32_t word, std::uint32_t flag) { return (word & flag) == flag; }
-std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
+// How many nodes have each list as their child list. Nearly all lists have a few
+// parents: a byte a node counts up to 255, which keeps the counts in the cache, and the
+// lists past it are counted again exactly.
+class Parents {
+ public:
+  explicit Parents(std::span<const std::uint32_t> table) : few_(table.size(), 0) {
+    for (const std::uint32_t word : table) {
+      if (child_of(word) != 0 && few_[child_of(word)] < MANY) ++few_[child_of(word)];
+    }
+    for (const std::uint32_t word : table) {
+      if (child_of(word) != 0 && few_[child_of(word)] == MANY) ++many_[child_of(word)];
+    }
+  }
 
-ListInfo list_info(std::span<const std::uint32_t> table, const std::vector<std::uint32_t>& parents,
-                   std::uint32_t start) {
-  ListInfo info{start, "", table[start], parents[start], ""};
+  std::uint32_t of(std::uint32_t start) const { return few_[start] < MANY ? few_[start] : many_.at(start); }
+
+ private:
+  static constexpr std::uint8_t MANY = 255;
+  std::vector<std::uint8_t> few_;
+  std::unordered_map<std::uint32_t, std::uint32_t> many_;
+};
+
+ListInfo list_info(std::span<const std::uint32_t> table, const Parents& parents, std::uint32_t start) {
+  ListInfo info{start, "", table[start], parents.of(start), ""};
   for (std::uint32_t n = start;; ++n) {
-    info.letters += static_cast<char>(table[n] >> 24);
+    info.letters += letter_of(table[n]);
     if (has(table[n], NODEEND)) break;
   }
   for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) {
@@ -83,7 +100,7 @@ Properties properties_of(const Built& built) {
   const auto size = static_cast<std::uint32_t>(table.size());
   p.nodes = size;
 
-  std::vector<std::uint32_t> parents(size, 0);
+  const Parents parents(table);
   std::uint32_t largest_child = 0;
   std::uint32_t smallest_root_child = 0;
   for (std::uint32_t n = 0; n < size; ++n) {
@@ -100,7 +117,6 @@ Properties properties_of(const Built& built) {
       continue;
     }
     ++p.with_child;
-    ++parents[child];
     largest_child = std::max(largest_child, child);
     if (n < ROOT_SIZE && (smallest_root_child == 0 || child < smallest_root_child)) {
       smallest_root_child = child;
@@ -123,12 +139,10 @@ Properties properties_of(const Built& built) {
     p.lists_of_two += length == 2;
     p.lists_of_three += length == 3;
     p.full_lists += length == ROOT_SIZE;
-    if (start >= ROOT_SIZE) {
-      if (parents[start] > 1) {
-        ++p.shared_lists;
-        p.shared_list_nodes += length;
-        if (parents[start] > p.most_shared.parents) p.most_shared = list_info(table, parents, start);
-      }
+    if (start >= ROOT_SIZE && parents.of(start) > 1) {
+      ++p.shared_lists;
+      p.shared_list_nodes += length;
+      if (parents.of(start) > p.most_shared.parents) p.most_shared = list_info(table, parents, start);
     }
     start = n + 1;
   }
