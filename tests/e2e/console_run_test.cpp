@@ -7,8 +7,13 @@
 #include <string>
 
 #include "pty_session.h"
+#include "zavcheck_session.h"
 
 namespace {
+
+using zavcheck_e2e::end_run;
+using zavcheck_e2e::trimmed_row;
+using zavcheck_e2e::zavcheck_in;
 
 using e2e::ExitStatus;
 using e2e::Position;
@@ -21,15 +26,6 @@ constexpr int YELLOW = 14, BLUE = 1, LIGHTGRAY = 7, BLACK = 0, LIGHTGREEN = 10, 
 const std::string INSTRUCTION =
     "Type words separated by spaces and press ENTER. A blank line ends the program.";
 
-SessionOptions options_in(const TempDir& dir, int cols = 80, int rows = 25) {
-  SessionOptions options;
-  options.program = ZAVCHECK_PATH;
-  options.working_directory = dir.path();
-  options.cols = cols;
-  options.rows = rows;
-  return options;
-}
-
 void expect_colours(const Screen& screen, int y, int from, int to, int fg, int bg) {
   for (int x = from; x <= to; ++x) {
     EXPECT_EQ(screen.fg(x, y), fg) << "column " << x << ", row " << y << "\n" << screen.dump(Screen::Dump::colours);
@@ -37,25 +33,9 @@ void expect_colours(const Screen& screen, int y, int from, int to, int fg, int b
   }
 }
 
-std::string trimmed_row(const Screen& screen, int y) {
-  std::string row = screen.row(y);
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-// Ends a run at its exit question and checks the orderly end.
-void end_run(PtySession& run) {
-  run.send("\r");
-  ASSERT_TRUE(run.wait_for_text("Do you want to end the program?"));
-  run.send("y");
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, ExitStatus::exited(0));
-}
-
 TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   TempDir dir;
-  PtySession run(options_in(dir));
+  PtySession run(zavcheck_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   Screen screen = run.screen();
   EXPECT_TRUE(screen.row(1).find("ZAVcheck") != std::string::npos) << screen.dump();
@@ -99,7 +79,7 @@ TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
 
 TEST(ConsoleRun, ScrollingLeavesTheBannerInPlace) {
   TempDir dir;
-  PtySession run(options_in(dir, 80, 8));
+  PtySession run(zavcheck_in(dir, 80, 8));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   for (int i = 0; i < 7; ++i) run.send("zebra\r");
   ASSERT_TRUE(run.wait_until(
@@ -114,7 +94,7 @@ TEST(ConsoleRun, ScrollingLeavesTheBannerInPlace) {
 
 TEST(ConsoleRun, ControlKeysAndCursorKeysTypeNothing) {
   TempDir dir;
-  PtySession run(options_in(dir));
+  PtySession run(zavcheck_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   // Ctrl+C, Ctrl+Z, Ctrl+\, Up, Left, Delete, F1, a lone Escape, Tab, digits.
   run.send("\x03\x1a\x1c\x1b[A\x1b[D\x1b[3~\x1bOP\t42");
@@ -131,7 +111,7 @@ TEST(ConsoleRun, OtherSizes) {
   {
     SCOPED_TRACE("78 columns: the instruction line fills the band and scrolls out the title");
     TempDir dir;
-    PtySession run(options_in(dir, 78, 25));
+    PtySession run(zavcheck_in(dir, 78, 25));
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     const Screen screen = run.screen();
     EXPECT_EQ(screen.row(2), INSTRUCTION);
@@ -143,7 +123,7 @@ TEST(ConsoleRun, OtherSizes) {
   {
     SCOPED_TRACE("40 columns: a line of at most 32 characters");
     TempDir dir;
-    PtySession run(options_in(dir, 40, 12));
+    PtySession run(zavcheck_in(dir, 40, 12));
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     run.send(std::string(40, 'a'));
     ASSERT_TRUE(run.wait_for_text(4, "check> " + std::string(32, 'a')));
@@ -160,7 +140,7 @@ TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
   for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
     SCOPED_TRACE(signal);
     TempDir dir;
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     run.send("cat\r");
     ASSERT_TRUE(run.wait_for_text(4, "GOOD   cat"));
@@ -175,7 +155,7 @@ TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
 
 TEST(ConsoleRun, TheTerminalGoingAwayEndsTheRunWithTheLogComplete) {
   TempDir dir;
-  PtySession run(options_in(dir));
+  PtySession run(zavcheck_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat\rdog\r");
   ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));

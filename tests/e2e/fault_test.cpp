@@ -21,8 +21,13 @@
 
 #include "log_records.h"
 #include "pty_session.h"
+#include "zavcheck_session.h"
 
 namespace {
+
+using zavcheck_e2e::check_lines;
+using zavcheck_e2e::trimmed_row;
+using zavcheck_e2e::zavcheck_in;
 
 using test_support::log_records;
 
@@ -40,24 +45,7 @@ const std::string ALERT_END = "Press any key to quit.";
 // A record of an earlier run, for logs that a test makes.
 const std::string EARLIER_RECORD = "2025-07-04 09:05:03   GOOD   cat\r\n";
 
-SessionOptions options_in(const TempDir& dir) {
-  SessionOptions options;
-  options.program = ZAVCHECK_PATH;
-  options.working_directory = dir.path();
-  return options;
-}
-
 std::filesystem::path log_of(const TempDir& dir) { return dir / "zavcheck.log"; }
-
-// Types each line at the prompt and waits for its verdict; the prompt then
-// stands on the row below the last verdict.
-void check_lines(PtySession& run, const std::vector<std::string>& lines) {
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    run.send(lines[i] + "\r");
-    ASSERT_TRUE(run.wait_for_text(5 + static_cast<int>(i), "check> "));
-  }
-}
 
 // The keyboard's modes as found, and the cursor shown again.
 void expect_terminal_given_back(PtySession& run) {
@@ -179,7 +167,7 @@ TEST(Fault, TheTerminalGoingAwayWhileTheProgramWaitsForAKey) {
     for (const Place place : {Place::prompt, Place::exit_question, Place::alert}) {
       SCOPED_TRACE(std::string(c.start) + ", " + name_of(place));
       TempDir dir;
-      SessionOptions options = options_in(dir);
+      SessionOptions options = zavcheck_in(dir);
       options.ignored_signals = c.ignored;
       Waiting w;
       bring_to(place, dir, options, w);
@@ -196,7 +184,7 @@ TEST(Fault, SigtermWhereverTheProgramWaitsForAKey) {
     SCOPED_TRACE(name_of(place));
     TempDir dir;
     Waiting w;
-    bring_to(place, dir, options_in(dir), w);
+    bring_to(place, dir, zavcheck_in(dir), w);
     if (HasFatalFailure()) return;
     w.run->kill(SIGTERM);
     EXPECT_EQ(w.run->wait_exit(), ExitStatus::signalled(SIGTERM));
@@ -208,7 +196,7 @@ TEST(Fault, SigtermWhereverTheProgramWaitsForAKey) {
 // Sends the signal that the run started with ignored; the run goes on.
 void expect_ignored_signal_ignored(int signal) {
   TempDir dir;
-  SessionOptions options = options_in(dir);
+  SessionOptions options = zavcheck_in(dir);
   options.ignored_signals = {signal};
   PtySession run(options);
   check_lines(run, {"cat"});
@@ -278,7 +266,7 @@ TEST(Fault, AWriteToTheTerminalThatFailsEndsTheRunWith217) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    SessionOptions options = options_in(dir);
+    SessionOptions options = zavcheck_in(dir);
     options.separate_output = c.separate_output;
     options.ignored_signals = c.ignored;
     options.cols = 200;
@@ -311,7 +299,7 @@ TEST(Fault, AWriteToTheTerminalThatFailsEndsTheRunWith217) {
 
 TEST(Fault, SigtermEndsTheRunWhileItsOutputIsStalled) {
   TempDir dir;
-  SessionOptions options = options_in(dir);
+  SessionOptions options = zavcheck_in(dir);
   options.cols = 200;
   options.rows = 60;
   PtySession run(options);
@@ -334,7 +322,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
   };
   {
     SCOPED_TRACE("run 1 checks two lines");
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     check_lines(run, {"cat dog", "xyzzy"});
     end_at_question(run, 6);
   }
@@ -344,7 +332,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
   LockHolder holder(log_of(dir));
   {
     SCOPED_TRACE("run 2 finds the log locked");
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     ASSERT_TRUE(run.wait_for_text(5, "ALERT! Unable to write to the log file."));
     ASSERT_TRUE(run.wait_for_text(6, ALERT_END));
     EXPECT_FALSE(run.screen().contains("check>")) << run.screen().dump();
@@ -357,7 +345,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
 
   {
     SCOPED_TRACE("run 3 has the log again");
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     check_lines(run, {"zebra"});
     end_at_question(run, 5);
   }

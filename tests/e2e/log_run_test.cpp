@@ -13,8 +13,14 @@
 
 #include "log_records.h"
 #include "pty_session.h"
+#include "zavcheck_session.h"
 
 namespace {
+
+using zavcheck_e2e::check_lines;
+using zavcheck_e2e::end_run;
+using zavcheck_e2e::trimmed_row;
+using zavcheck_e2e::zavcheck_in;
 
 using test_support::log_records;
 
@@ -29,49 +35,24 @@ using e2e::write_file;
 
 constexpr int LIGHTRED = 12, LIGHTGRAY = 7, BLACK = 0;
 
-SessionOptions options_in(const TempDir& dir) {
-  SessionOptions options;
-  options.program = ZAVCHECK_PATH;
-  options.working_directory = dir.path();
-  return options;
-}
-
-std::string trimmed_row(const Screen& screen, int y) {
-  std::string row = screen.row(y);
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-// Types each line, waits for its verdict, then ends the run with y.
-void check_lines(PtySession& run, const std::vector<std::string>& lines) {
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    run.send(lines[i] + "\r");
-    const int row = 4 + static_cast<int>(i) + 1;
-    ASSERT_TRUE(run.wait_for_text(row, "check> "));
-  }
-  run.send("\r");
-  ASSERT_TRUE(run.wait_for_text("Do you want to end the program?"));
-  run.send("y");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
-}
-
 TEST(LogRun, RunsCreateThenAppendAndBlankLinesLeaveNoTrace) {
   TempDir dir;
   {
-    PtySession first(options_in(dir));
+    PtySession first(zavcheck_in(dir));
     check_lines(first, {"cat dog", "cat xyzzy"});
+    end_run(first);
   }
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*"}));
   {
-    PtySession second(options_in(dir));
+    PtySession second(zavcheck_in(dir));
     ASSERT_TRUE(second.wait_for_text(4, "check> "));
     second.send("\r");
     ASSERT_TRUE(second.wait_for_text("Do you want"));
     second.send("n");
     ASSERT_TRUE(second.wait_until([](const Screen& s) { return trimmed_row(s, 4) == "check>"; }, "prompt"));
     check_lines(second, {"qzx xyzzy"});
+    end_run(second);
   }
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat dog", " BAD   cat xyzzy*", " BAD   qzx* xyzzy*"}));
@@ -81,8 +62,9 @@ TEST(LogRun, AnUnendedLastLineIsContinued) {
   TempDir dir;
   write_file(dir / "zavcheck.log", "notes without a line end");
   {
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     check_lines(run, {"zebra"});
+    end_run(run);
   }
   const std::string log = read_file(dir / "zavcheck.log");
   ASSERT_TRUE(log.starts_with("notes without a line end")) << log;
@@ -92,22 +74,24 @@ TEST(LogRun, AnUnendedLastLineIsContinued) {
 TEST(LogRun, ARunOfBlankLinesOnlyLeavesTheLogAsItWas) {
   TempDir dir;
   {
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     check_lines(run, {});
+    end_run(run);
   }
   EXPECT_EQ(read_file(dir / "zavcheck.log"), "");  // created, and empty
   const std::string earlier = "2025-07-04 09:05:03   GOOD   cat\r\n";
   write_file(dir / "zavcheck.log", earlier);
   {
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     check_lines(run, {});
+    end_run(run);
   }
   EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);
 }
 
 TEST(LogRun, TheRecordIsInTheFileWhenItsVerdictShows) {
   TempDir dir;
-  PtySession run(options_in(dir));
+  PtySession run(zavcheck_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   const std::vector<std::pair<std::string, std::string>> lines = {
       {"cat", "GOOD   cat"}, {"dog", "GOOD   dog"}, {"xyzzy", " BAD   xyzzy"}};
@@ -128,12 +112,13 @@ TEST(LogRun, TheTimeSeparatorComesFromTheRegionalSettings) {
   std::filesystem::create_directory(locales);
   const std::string make = "localedef -i fi_FI -f UTF-8 " + (locales / "fi_FI.UTF-8").string() + " 2>/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0) << "localedef of fi_FI (Debian's locales package)";
-  SessionOptions options = options_in(dir);
+  SessionOptions options = zavcheck_in(dir);
   options.environment["LOCPATH"] = locales.string();
   options.environment["LC_TIME"] = "fi_FI.UTF-8";
   {
     PtySession run(options);
     check_lines(run, {"cat"});
+    end_run(run);
   }
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log"), '.'), std::vector<std::string>{"GOOD   cat"});
 }
@@ -160,7 +145,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     SCOPED_TRACE("a folder named like the log");
     TempDir dir;
     std::filesystem::create_directory(dir / "zavcheck.log");
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     expect_alert_and_end(run);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "zavcheck.log"));
   }
@@ -172,7 +157,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     write_file(dir / "zavcheck.log", "kept\r\n");
     ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);
-    SessionOptions options = options_in(dir);
+    SessionOptions options = zavcheck_in(dir);
     options.user = user;
     PtySession run(options);
     expect_alert_and_end(run);
@@ -181,20 +166,17 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
   {
     SCOPED_TRACE("a log that another run holds");
     TempDir dir;
-    PtySession first(options_in(dir));
+    PtySession first(zavcheck_in(dir));
     ASSERT_TRUE(first.wait_for_text(4, "check> "));
     first.send("cat\r");
     ASSERT_TRUE(first.wait_for_text(4, "GOOD   cat"));
     const std::string before = read_file(dir / "zavcheck.log");
     {
-      PtySession second(options_in(dir));
+      PtySession second(zavcheck_in(dir));
       expect_alert_and_end(second);
     }
     EXPECT_EQ(read_file(dir / "zavcheck.log"), before);
-    first.send("\r");
-    ASSERT_TRUE(first.wait_for_text("Do you want"));
-    first.send("y");
-    ASSERT_EQ(first.wait_exit(), ExitStatus::exited(0));
+    end_run(first);
   }
   {
     SCOPED_TRACE("a log locked by another program");
@@ -203,7 +185,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     const int holder = ::open((dir / "zavcheck.log").c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    PtySession run(options_in(dir));
+    PtySession run(zavcheck_in(dir));
     expect_alert_and_end(run);
     ::close(holder);
     EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
@@ -213,7 +195,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
 TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
   TempDir dir;
   std::filesystem::create_symlink("/dev/full", dir / "zavcheck.log");
-  PtySession run(options_in(dir));
+  PtySession run(zavcheck_in(dir));
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat dog\r");
   ASSERT_EQ(run.wait_exit(), ExitStatus::exited(217));
