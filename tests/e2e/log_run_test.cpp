@@ -157,7 +157,12 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     write_file(dir / "zavcheck.log", "kept\r\n");
     ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);
+    // The build tree may lie where that user cannot reach it: run a copy of the program.
+    TempDir bin;
+    bin.give_to(user);
+    std::filesystem::copy_file(ZAVCHECK_PATH, bin / "zavcheck");
     SessionOptions options = zavcheck_in(dir);
+    options.program = bin / "zavcheck";
     options.user = user;
     PtySession run(options);
     expect_alert_and_end(run);
