@@ -116,6 +116,10 @@ void BM_VALID(benchmark::State& state) {
   run(state, [](std::string_view query) { return zav::VALID(query.data()); });
 }
 
+void BM_WalkReference(benchmark::State& state) {
+  run(state, [](std::string_view query) { return zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), query.data()); });
+}
+
 void BM_UnorderedSet(benchmark::State& state) {
   const std::unordered_set<std::string_view> set(mix().words.begin(), mix().words.end());
   run(state, [&](std::string_view query) { return set.contains(query); });
@@ -132,6 +136,7 @@ void BM_SortedVector(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VALID);
+BENCHMARK(BM_WalkReference);
 BENCHMARK(BM_UnorderedSet);
 BENCHMARK(BM_FlatHashSet);
 BENCHMARK(BM_SortedVector);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "common/fatal.h"
+
 #if defined(__SSE2__) && !defined(ZAV_EXP_PORTABLE)
 #include <emmintrin.h>
 #endif

@@ -30,4 +30,7 @@ bool VALID(const char* W);
 // The same walk over any table. A read outside the table ends the run (exit 217).
 bool walk(std::span<const std::uint32_t> table, const char* W);
 
+// The plain walk, one node after another: the reference the walk is held against.
+bool walk_reference(std::span<const std::uint32_t> table, const char* W);
+
 }  // namespace zav
