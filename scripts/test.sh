@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test, twice: as released, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer. The one command CI runs.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a
+# bounded time. The one command CI runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZAV_BUILD_DIR:-$top/build}
@@ -19,3 +20,6 @@ run_suite "$build/release" -DCMAKE_BUILD_TYPE=Release -DZAV_BENCH=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_suite "$build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_BENCH=OFF -DZAV_SANITIZE=ON
+
+# Each fuzz target for a minute over its seeds; a finding fails the run.
+"$top/scripts/fuzz.sh" "${ZAV_FUZZ_SECONDS:-60}"
