@@ -1,14 +1,19 @@
-// VALID against std::unordered_set, absl::flat_hash_set and a sorted vector with binary
-// search, all over the word list the program was built with, on one fixed shuffled
-// mix of queries: half listed words, a quarter random letter strings with the list's
-// length distribution, a quarter listed words with one letter changed, added or taken
-// out that are not listed. Every pass checks the number of words accepted.
+// VALID and its plain walk against std::unordered_set, absl::flat_hash_set, a sorted
+// vector with binary search, a marisa-trie and Hunspell::spell, all over the same
+// fixed shuffled mix of queries: half listed words, a quarter random letter strings
+// with the list's length distribution, a quarter listed words with one letter changed,
+// added or taken out that are not listed. The containers and the trie hold the word
+// list the program was built with, and every pass checks that they accept exactly its
+// words; Hunspell has a lexicon of its own (en_US, with affixes), so its count of
+// accepted queries is reported, not checked.
 //
 //   build/release/bench/zav_bench [--benchmark_repetitions=5 ...]
 //
-// The counter "lookup" is the time of one lookup.
+// The counter "lookup" is the time of one lookup, "accepted" the queries accepted.
 #include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
+#include <hunspell.hxx>
+#include <marisa.h>
 
 #include <algorithm>
 #include <fstream>
@@ -93,15 +98,17 @@ const Mix& mix() {
   return made;
 }
 
-// Runs LOOKUP over every query once an iteration and checks how many it accepts.
+// Runs LOOKUP over every query once an iteration; unless CHECKED is false, fails
+// when it accepts another number of queries than the list holds.
 template <typename Lookup>
-void run(benchmark::State& state, Lookup lookup) {
+void run(benchmark::State& state, Lookup lookup, bool checked = true) {
   const Mix& m = mix();
+  std::size_t accepted = 0;
   for (auto _ : state) {
-    std::size_t accepted = 0;
+    accepted = 0;
     for (const std::string_view query : m.queries) accepted += lookup(query);
     benchmark::DoNotOptimize(accepted);
-    if (accepted != m.accepted) {
+    if (checked && accepted != m.accepted) {
       state.SkipWithError("wrong number of words accepted");
       break;
     }
@@ -109,6 +116,7 @@ void run(benchmark::State& state, Lookup lookup) {
   state.counters["lookup"] = benchmark::Counter(static_cast<double>(m.queries.size()),
                                                 benchmark::Counter::kIsIterationInvariantRate |
                                                     benchmark::Counter::kInvert);
+  state.counters["accepted"] = static_cast<double>(accepted);
 }
 
 void BM_VALID(benchmark::State& state) {
@@ -117,7 +125,8 @@ void BM_VALID(benchmark::State& state) {
 }
 
 void BM_WalkReference(benchmark::State& state) {
-  run(state, [](std::string_view query) { return zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), query.data()); });
+  const std::span table(zav::DAWG, zav::DAWG_SIZE);
+  run(state, [&](std::string_view query) { return zav::walk_reference(table, query.data()); });
 }
 
 void BM_UnorderedSet(benchmark::State& state) {
@@ -135,11 +144,42 @@ void BM_SortedVector(benchmark::State& state) {
   run(state, [&](std::string_view query) { return std::binary_search(words.begin(), words.end(), query); });
 }
 
+void BM_MarisaTrie(benchmark::State& state) {
+  marisa::Keyset keys;
+  for (const std::string_view word : mix().words) keys.push_back(word.data(), word.size());
+  marisa::Trie trie;
+  trie.build(keys);
+  marisa::Agent agent;
+  run(state, [&](std::string_view query) {
+    agent.set_query(query.data(), query.size());
+    return trie.lookup(agent);
+  });
+}
+
+void BM_HunspellSpell(benchmark::State& state) {
+  Hunspell hunspell(ZAV_HUNSPELL_DICT ".aff", ZAV_HUNSPELL_DICT ".dic");
+  std::string word = "word";
+  // Hunspell says nothing of a dictionary it cannot read; it then knows no word at all.
+  if (!hunspell.spell(word)) {
+    state.SkipWithError("Hunspell did not load " ZAV_HUNSPELL_DICT ".aff and .dic");
+    return;
+  }
+  run(
+      state,
+      [&](std::string_view query) {
+        word = query;
+        return hunspell.spell(word);
+      },
+      false);
+}
+
 BENCHMARK(BM_VALID);
 BENCHMARK(BM_WalkReference);
 BENCHMARK(BM_UnorderedSet);
 BENCHMARK(BM_FlatHashSet);
 BENCHMARK(BM_SortedVector);
+BENCHMARK(BM_MarisaTrie);
+BENCHMARK(BM_HunspellSpell);
 
 }  // namespace
 

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "common/fatal.h"
-
-#if defined(__SSE2__) && !defined(ZAV_EXP_PORTABLE)
-#include <emmintrin.h>
-#endif
+#include "zav/window.h"
 
 namespace zav {
 namespace {
@@ -21,140 +18,128 @@ namespace {
                 std::to_string(size) + " nodes");
 }
 
-#ifndef ZAV_EXP_WIDTH
-#define ZAV_EXP_WIDTH 8
-#endif
-constexpr std::uint32_t WIDTH = ZAV_EXP_WIDTH;
-
 // The table and its bounds.
 class Nodes {
  public:
   explicit Nodes(std::span<const std::uint32_t> table)
-      : table_(table.data()),
-        size_(table.size()),
-        limit_(static_cast<std::uint32_t>(std::min<std::size_t>(size_, std::numeric_limits<std::uint32_t>::max()))),
-        windows_(limit_ >= WIDTH ? limit_ - WIDTH + 1 : 0) {}
+      : table_(table),
+        limit_(static_cast<std::uint32_t>(
+            std::min<std::size_t>(table.size(), std::numeric_limits<std::uint32_t>::max()))) {}
 
   // The nodes a 32-bit index reaches: every read checks N against this, so a step to
   // N + 1 from a node that was read cannot wrap around.
   std::uint32_t operator[](std::uint32_t N) const {
-    if (N >= limit_) outside(N, size_);
+    if (N >= limit_) outside(N, table_.size());
     return table_[N];
   }
 
-  // Whether nodes N to N + WIDTH - 1 all lie inside the table.
-  bool window_inside(std::uint32_t N) const { return N < windows_; }
-  const std::uint32_t* at(std::uint32_t N) const { return table_ + N; }
+  // Whether nodes N to N + COUNT - 1 all lie inside the table (and so N + COUNT cannot wrap).
+  bool hold(std::uint32_t N, std::uint32_t count) const { return count <= limit_ && N <= limit_ - count; }
+
+  // The nodes from N, which hold() has vouched for.
+  const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
 
  private:
-  const std::uint32_t* table_;
-  std::size_t size_;
+  std::span<const std::uint32_t> table_;
   std::uint32_t limit_;
-  std::uint32_t windows_;
 };
 
-// The sibling list from N, node by node: the node whose letter is C, or 0 when the
-// list's NODEEND node comes first. The letter is compared before NODEEND is tested,
-// so the last node of a list matches.
+// A scan of the sibling list from node N for the letter C yields the node word found,
+// or 0 when the list has no node of that letter. A found word is never 0: its letter
+// is C, and the walk never looks for the terminator.
+
+// The reference: node by node. The letter is compared before NODEEND is tested, so
+// the last node of a list matches.
 std::uint32_t scan_nodes(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (std::uint32_t word = nodes[N]; (word >> 24) != c; word = nodes[++N]) {
+  for (std::uint32_t word = nodes[N];; word = nodes[++N]) {
+    if ((word >> 24) == c) return word;
     if ((word & NODEEND) == NODEEND) return 0;
   }
-  return N;
 }
 
-// WIDTH nodes at once: bit k of MATCH is set when node k's letter is C, bit k of ENDS
-// when node k carries NODEEND.
-struct Window {
-  std::uint32_t match;
-  std::uint32_t ends;
-};
+// Window widths. The lists that the second to fourth letters are looked up in belong
+// to the shortest beginnings and hold most letters; deeper lists hold 1 or 2 nodes
+// as a rule, and a narrow window reads less.
+constexpr std::uint32_t WIDE = 16;
+constexpr std::uint32_t NARROW = 4;
+constexpr std::size_t WIDE_LETTERS = 3;  // letters after the first read with WIDE windows
 
-#if defined(__SSE2__) && !defined(ZAV_EXP_PORTABLE)
-#if ZAV_EXP_WIDTH == 8
-Window window(const std::uint32_t* nodes, unsigned char c) {
-  const __m128i letters = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i letter = _mm_set1_epi32(static_cast<int>(std::uint32_t{c} << 24));
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + 4));
-  const __m128i match = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(a, letters), letter),
-                                        _mm_cmpeq_epi32(_mm_and_si128(b, letters), letter));
-  // NODEEND shifted into the sign bit, which the saturating packs keep.
-  const __m128i ends = _mm_packs_epi32(_mm_slli_epi32(a, 9), _mm_slli_epi32(b, 9));
-  const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(match, ends)));
-  return {bits & 0xFF, bits >> 8};
-}
-#elif ZAV_EXP_WIDTH == 4
-Window window(const std::uint32_t* nodes, unsigned char c) {
-  const __m128i letters = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i letter = _mm_set1_epi32(static_cast<int>(std::uint32_t{c} << 24));
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes));
-  const __m128i match = _mm_cmpeq_epi32(_mm_and_si128(a, letters), letter);
-  const __m128i ends = _mm_slli_epi32(a, 9);
-  return {static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(match))),
-          static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(ends)))};
-}
-#elif ZAV_EXP_WIDTH == 16
-Window window(const std::uint32_t* nodes, unsigned char c) {
-  const __m128i letters = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i letter = _mm_set1_epi32(static_cast<int>(std::uint32_t{c} << 24));
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + 4));
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + 8));
-  const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + 12));
-  auto eq = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, letters), letter); };
-  const __m128i match = _mm_packs_epi16(_mm_packs_epi32(eq(a), eq(b)), _mm_packs_epi32(eq(d), eq(e)));
-  const __m128i ends = _mm_packs_epi16(_mm_packs_epi32(_mm_slli_epi32(a, 9), _mm_slli_epi32(b, 9)),
-                                       _mm_packs_epi32(_mm_slli_epi32(d, 9), _mm_slli_epi32(e, 9)));
-  return {static_cast<std::uint32_t>(_mm_movemask_epi8(match)), static_cast<std::uint32_t>(_mm_movemask_epi8(ends))};
-}
-#endif
-#else
-Window window(const std::uint32_t* nodes, unsigned char c) {
-  Window w{0, 0};
-  for (std::uint32_t k = 0; k < WIDTH; ++k) {
-    w.match |= static_cast<std::uint32_t>((nodes[k] >> 24) == c) << k;
-    w.ends |= ((nodes[k] & NODEEND) >> 22) << k;
+// Looks for C in the WIDTH nodes from AT, which lie in the table: true when the list's
+// answer is among them, its node word in WORD, or 0 when the list ends without C; false
+// when the list goes on past them. Bit operations bound the list: the first NODEEND
+// ends it, and no NODEEND leaves every node in it.
+template <std::uint32_t WIDTH>
+[[gnu::always_inline]] inline bool look(const std::uint32_t* at, unsigned char c, std::uint32_t& word) {
+  const WindowBits bits = window<WIDTH>(at, c);
+  const std::uint32_t in_list = bits.ends ^ (bits.ends - 1);  // up to and with the first NODEEND
+  if (const std::uint32_t hit = bits.match & in_list; hit != 0) {
+    word = at[std::countr_zero(hit)];
+    return true;
   }
-  return w;
+  word = 0;
+  return bits.ends != 0;
 }
-#endif
 
-// The same answer as scan_nodes, WIDTH nodes at a time: no branch on each node.
-std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (; nodes.window_inside(N); N += WIDTH) {
-    const Window w = window(nodes.at(N), c);
-    // The list ends at the first NODEEND: keep the nodes up to it (all when there is none).
-    const std::uint32_t hit = w.match & (w.ends ^ (w.ends - 1));
-    if (hit != 0) return N + static_cast<std::uint32_t>(std::countr_zero(hit));
-    if (w.ends != 0) return 0;
+// A list that goes on from N: wide windows while they fit in the table, then node by
+// node, whose checked reads also stop a list that runs off the table's end.
+[[gnu::noinline]] std::uint32_t scan_on(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+  for (std::uint32_t word = 0; nodes.hold(N, WIDE); N += WIDE) {
+    if (look<WIDE>(nodes.from(N), c, word)) return word;
   }
-  return scan_nodes(nodes, N, c);  // near the table's end
+  return scan_nodes(nodes, N, c);
 }
 
-template <std::uint32_t (*scan)(const Nodes&, std::uint32_t, unsigned char)>
+// The same answer as scan_nodes without a branch on every node: the letters and
+// NODEEND flags of a window of FIRST nodes are compared at once, and one branch leaves
+// for a list that goes on past the window.
+template <std::uint32_t FIRST>
+[[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+  if (nodes.hold(N, FIRST)) {
+    std::uint32_t word = 0;
+    if (look<FIRST>(nodes.from(N), c, word)) return word;
+    N += FIRST;
+  }
+  return scan_on(nodes, N, c);
+}
+
+using Scan = std::uint32_t (*)(const Nodes&, std::uint32_t, unsigned char);
+
+// The walk, with SHALLOW scanning the lists of the letters after the first up to
+// WIDE_LETTERS, DEEP the others.
+template <Scan shallow, Scan deep>
 bool walk_with(std::span<const std::uint32_t> table, const char* W) {
   const Nodes nodes(table);
   // The first letter's node is found by position, before any read of the table.
   const auto first = static_cast<unsigned char>(W[0]);
   if (first < 0x61 || first > 0x7A) return false;
-  std::uint32_t N = first - 0x61u;
+  std::uint32_t word = nodes[first - 0x61u];
 
   const std::size_t L = std::strlen(W);
-  for (std::size_t I = 1; I < L; ++I) {
-    N = nodes[N] & NODEMASK;
-    if (N == 0) return false;  // the beginning read so far is followed by no letter
-    N = scan(nodes, N, static_cast<unsigned char>(W[I]));
-    if (N == 0) return false;
+  // The word of the node for the letter at I, or 0 when there is none.
+  auto step = [&](Scan scan, std::size_t I) -> std::uint32_t {
+    const std::uint32_t N = word & NODEMASK;
+    if (N == 0) return 0;  // the beginning read so far is followed by no letter
+    return scan(nodes, N, static_cast<unsigned char>(W[I]));
+  };
+  std::size_t I = 1;
+  for (; I < L && I <= WIDE_LETTERS; ++I) {
+    if ((word = step(shallow, I)) == 0) return false;
   }
-  return (nodes[N] & WORDEND) == WORDEND;
+  for (; I < L; ++I) {
+    if ((word = step(deep, I)) == 0) return false;
+  }
+  return (word & WORDEND) == WORDEND;
 }
 
 }  // namespace
 
-bool walk(std::span<const std::uint32_t> table, const char* W) { return walk_with<scan_windows>(table, W); }
+bool walk(std::span<const std::uint32_t> table, const char* W) {
+  return walk_with<scan_windows<WIDE>, scan_windows<NARROW>>(table, W);
+}
 
-bool walk_reference(std::span<const std::uint32_t> table, const char* W) { return walk_with<scan_nodes>(table, W); }
+bool walk_reference(std::span<const std::uint32_t> table, const char* W) {
+  return walk_with<scan_nodes, scan_nodes>(table, W);
+}
 
 bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
 

@@ -27,10 +27,12 @@ extern const std::uint32_t WORDLIST_WORDS;
 // True exactly when W, a zero-terminated word, is in the program's word list.
 bool VALID(const char* W);
 
-// The same walk over any table. A read outside the table ends the run (exit 217).
+// VALID's walk over any table: it scans a sibling list several nodes at a time. A
+// read outside the table ends the run (exit 217).
 bool walk(std::span<const std::uint32_t> table, const char* W);
 
-// The plain walk, one node after another: the reference the walk is held against.
+// The plain walk, one node after another: the reference that walk is held against.
+// Over any table it gives walk's answer, or ends the run with walk's report.
 bool walk_reference(std::span<const std::uint32_t> table, const char* W);
 
 }  // namespace zav

@@ -1,23 +1,37 @@
-// Any byte string through VALID: no read outside the table, and for words of a to
-// z the answer of a plain set of the listed words; for every input the answer of
-// the plain, one-node-at-a-time reference walk.
+// Any byte string through VALID, as a zero-terminated copy in a buffer of exactly its
+// size, so that AddressSanitizer sees a read past the terminator as well as one
+// outside the table. For every input the answer of the plain, one-node-at-a-time
+// reference walk; for words of a to z the answer of a plain set of the listed words,
+// and no for any other.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "zav/zav.h"
 
 namespace {
 
+[[noreturn]] void fail(const char* what, std::string_view word) {
+  std::fprintf(stderr, "fuzz_valid: %s: \"%.*s\" (%zu bytes)\n", what, static_cast<int>(word.size()), word.data(),
+               word.size());
+  std::abort();
+}
+
+// The list the program's table was made from (ZAV_WORDS), read once.
 const std::unordered_set<std::string>& listed() {
   static const std::unordered_set<std::string> words = [] {
     std::unordered_set<std::string> set;
-    std::ifstream in(ZAV_WORDS);
+    std::ifstream in(ZAV_WORDS, std::ios::binary);
     for (std::string word; std::getline(in, word);) set.insert(word);
-    if (set.empty()) __builtin_trap();  // no list: every check below would be empty
+    if (!in.eof() || set.size() != zav::WORDLIST_WORDS) fail("cannot read the word list " ZAV_WORDS, "");
     return set;
   }();
   return words;
@@ -25,16 +39,24 @@ const std::unordered_set<std::string>& listed() {
 
 }  // namespace
 
+// The list is read before the first input, so that a missing one stops the run at once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  listed();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string word(reinterpret_cast<const char*>(data), size);
-  const std::string W = word.substr(0, word.find('\0'));  // what VALID sees of it
+  const auto copy = std::make_unique<char[]>(size + 1);
+  if (size != 0) std::memcpy(copy.get(), data, size);
+  copy[size] = '\0';
+  const char* const W = copy.get();
+  const std::string_view seen(W);  // what VALID sees of it: up to the first zero byte
 
-  const bool valid = zav::VALID(W.c_str());
-  if (valid != zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), W.c_str())) __builtin_trap();
+  const bool valid = zav::VALID(W);
+  if (valid != zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), W)) fail("VALID and the plain walk differ", seen);
 
-  const bool letters_only =
-      !W.empty() && W.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-  if (letters_only && valid != listed().contains(W)) __builtin_trap();
-  if (!letters_only && valid) __builtin_trap();
+  const bool letters_only = !seen.empty() && seen.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == seen.npos;
+  if (letters_only && valid != listed().contains(std::string(seen))) fail("VALID and the list differ", seen);
+  if (!letters_only && valid) fail("VALID accepts a word that is not of a to z", seen);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zav/window.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 
@@ -30,6 +31,7 @@ class ProgramTable : public testing::Test {
   }
 
   static bool listed(std::string_view word) { return std::binary_search(words_->begin(), words_->end(), word); }
+  static std::span<const std::uint32_t> table() { return {zav::DAWG, zav::DAWG_SIZE}; }
 
   static std::string* list_;
   static std::vector<std::string_view>* words_;
@@ -53,12 +55,80 @@ TEST_F(ProgramTable, AcceptsEveryListedWord) {
   std::size_t rejected = 0;
   for (const std::string_view listed_word : *words_) {
     word = listed_word;
-    if (!zav::VALID(word.c_str())) {
+    if (!zav::VALID(word.c_str()) || !zav::walk_reference(table(), word.c_str())) {
       if (++rejected <= 10) ADD_FAILURE() << "rejected: " << word;
     }
   }
   EXPECT_EQ(rejected, 0u);
 }
+
+// One beginning of a word for every list below the root list: the letters of a path
+// from the root list to the node whose child list it is. A list is scanned alike
+// whichever path leads to it, so these paths followed by a byte try every scan of a
+// list that a word can cause.
+std::vector<std::string> one_path_to_every_list(std::span<const std::uint32_t> table) {
+  std::vector<std::string> paths;
+  std::vector<bool> seen(table.size(), false);
+  std::string path;
+  auto below = [&](auto& self, std::uint32_t start) -> void {
+    for (std::uint32_t n = start;; ++n) {
+      const std::uint32_t child = zavgen::child_of(table[n]);
+      path.push_back(zavgen::letter_of(table[n]));
+      if (child != 0 && !seen[child]) {
+        seen[child] = true;
+        paths.push_back(path);
+        self(self, child);
+      }
+      path.pop_back();
+      if (zavgen::has(table[n], zav::NODEEND)) return;
+    }
+  };
+  below(below, 0);
+  return paths;
+}
+
+TEST_F(ProgramTable, ValidAnswersAsThePlainWalkOnEveryListForAnyLetter) {
+  ASSERT_EQ(zavgen::check_table(table()), std::nullopt);
+  std::string bytes = "\x01 AZ`{\x7F\x80\xE1\xFA\xFF";
+  for (char letter = 'a'; letter <= 'z'; ++letter) bytes += letter;
+  const std::vector<std::string> paths = one_path_to_every_list(table());
+  std::size_t lists = 0;
+  for (const std::uint32_t word : table()) lists += zavgen::has(word, zav::NODEEND);
+  ASSERT_EQ(paths.size(), lists - 1);  // all but the root list, which no path leads to
+
+  std::size_t wrong = 0;
+  for (std::string word : paths) {
+    word += ' ';
+    for (const char byte : bytes) {
+      word.back() = byte;
+      const bool valid = zav::VALID(word.c_str());
+      if (valid != zav::walk_reference(table(), word.c_str()) && ++wrong <= 10) {
+        ADD_FAILURE() << '"' << word << "\": VALID says " << valid;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+#if defined(__SSE2__)
+// The plain C++ windows stand in where SSE2 is missing; here both can be held against
+// each other on every window of the table.
+TEST_F(ProgramTable, Sse2WindowsMatchThePlainOnes) {
+  const std::span nodes(zav::DAWG, zav::DAWG_SIZE);
+  std::size_t wrong = 0;
+  auto same = [](zav::WindowBits a, zav::WindowBits b) { return a.match == b.match && a.ends == b.ends; };
+  for (std::size_t n = 0; n + 16 <= nodes.size(); ++n) {
+    for (const int c : {int{'a'}, int{'e'}, int{'s'}, int{'z'}, 0x80 | 's', 0xFF}) {
+      const auto letter = static_cast<unsigned char>(c);
+      const bool four = same(zav::window_sse2<4>(&nodes[n], letter), zav::window_portable<4>(&nodes[n], letter));
+      const bool sixteen =
+          same(zav::window_sse2<16>(&nodes[n], letter), zav::window_portable<16>(&nodes[n], letter));
+      if ((!four || !sixteen) && ++wrong <= 10) ADD_FAILURE() << "node " << n << ", letter " << c;
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+#endif
 
 // Every word one letter away from a listed word, changed, added or taken out, is
 // rejected unless it is listed itself. A fixed sample of listed words keeps it quick.
@@ -69,8 +139,10 @@ TEST_F(ProgramTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
   std::size_t wrong = 0;
   auto expect = [&](const std::string& word) {
     ++tried;
-    if (zav::VALID(word.c_str()) != listed(word) && ++wrong <= 10) {
-      ADD_FAILURE() << "\"" << word << "\": VALID says " << !listed(word);
+    const bool valid = zav::VALID(word.c_str());
+    const bool reference = zav::walk_reference(table(), word.c_str());
+    if ((valid != listed(word) || reference != listed(word)) && ++wrong <= 10) {
+      ADD_FAILURE() << "\"" << word << "\": VALID says " << valid << ", the plain walk " << reference;
     }
   };
   for (std::size_t n = 0; n < words_->size(); n += step) {

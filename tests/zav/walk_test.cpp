@@ -1,23 +1,46 @@
-// The walk over small tables: the edge cases of a lookup, and a broken table.
+// The walks over small tables: the edge cases of a lookup, the windowed scan against
+// the plain one on every path, and broken tables.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "beginnings.h"
 #include "common/fatal.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 
 namespace {
 
+using Table = std::vector<std::uint32_t>;
+
+Table table_of(std::string_view list) { return std::get<zavgen::Built>(zavgen::build(list)).table; }
+
+// The two walks, each under test.
+struct Walker {
+  const char* name;
+  bool (*walk)(std::span<const std::uint32_t>, const char*);
+};
+
+const Walker WALKERS[] = {{"Windows", zav::walk}, {"Reference", zav::walk_reference}};
+
+// Name the cases in test output.
+void PrintTo(const Walker& param, std::ostream* out) { *out << param.name; }
+
 // "a" is a one-letter word; "jump" is a word and the beginning of others; "jumps" ends
-// on the last node of the list e, i, s, "zoo" on one-node lists.
+// on the last node of the list e, i, s, "zoo" on one-node lists. In its 37 nodes only
+// the list e, i, s (nodes 29 to 31, followed by the p of jump) lies far enough from
+// the end for a window.
 constexpr char LIST[] = "a\njump\njumped\njumping\njumps\nzoo\n";
 
-const std::vector<std::uint32_t>& table() {
-  static const std::vector<std::uint32_t> built = std::get<zavgen::Built>(zavgen::build(LIST)).table;
+const Table& table() {
+  static const Table built = table_of(LIST);
   return built;
 }
 
@@ -27,7 +50,6 @@ struct Case {
   bool valid;
 };
 
-// Names the case in test output.
 void PrintTo(const Case& param, std::ostream* out) { *out << param.name; }
 
 const Case CASES[] = {
@@ -42,6 +64,8 @@ const Case CASES[] = {
     {"MatchOnTheLastNodeOfAList", "jumps", true},
     {"MatchOnOneNodeLists", "zoo", true},
     {"LetterNotInTheChildList", "jumpx", false},
+    // The window over e, i, s also holds the p after the list's NODEEND.
+    {"LetterOfTheNextListInTheWindow", "jumpp", false},
     {"LetterAfterANodeWithoutChildren", "jumpsa", false},
     {"LongerThanTheLongest", "jumpinged", false},
     {"UpperCaseFirst", "Jump", false},
@@ -58,60 +82,215 @@ const Case CASES[] = {
     {"TwoWords", "jump zoo", false},
 };
 
-class Walk : public testing::TestWithParam<Case> {};
+class Walk : public testing::TestWithParam<std::tuple<Walker, Case>> {};
 
 TEST_P(Walk, AnswersWhetherTheWordIsListed) {
-  EXPECT_EQ(zav::walk(table(), GetParam().word.c_str()), GetParam().valid);
+  const auto& [walker, c] = GetParam();
+  EXPECT_EQ(walker.walk(table(), c.word.c_str()), c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, Walk, testing::ValuesIn(CASES),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, Walk, testing::Combine(testing::ValuesIn(WALKERS), testing::ValuesIn(CASES)),
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) + "_" +
+                                  std::get<1>(instance.param).name;
+                         });
+
+class EitherWalk : public testing::TestWithParam<Walker> {};
 
 // A word that cannot begin with a letter is answered before the table is read: over an
 // empty table any read would end the run.
-TEST(Walk, DoesNotReadTheTableForAWordThatCannotBegin) {
+TEST_P(EitherWalk, DoesNotReadTheTableForAWordThatCannotBegin) {
   for (const char* word : {"", "A", "Zoo", "1", " ", "`a", "{a", "\x80", "\xFF"}) {
-    EXPECT_FALSE(zav::walk({}, word)) << word;
+    EXPECT_FALSE(GetParam().walk({}, word)) << word;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Walks, EitherWalk, testing::ValuesIn(WALKERS),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// Lists whose tables put the windows' edges everywhere: lists of every length from 1
+// to 26 at every depth, windows that end inside a list, on its NODEEND and past it,
+// and lists so near the table's end that no window fits.
+std::string every_two_letter_word() {
+  std::string list;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) list += std::string{a, b, '\n'};
+  }
+  return list;
+}
+
+// Words of 2 to 9 letters from a fixed seed, most drawn from a few letters so that
+// deep lists grow long too, and under some beginnings every letter.
+std::string drawn_words() {
+  std::mt19937 random(20250117);
+  std::set<std::string> words;
+  auto letter = [&] {
+    const auto pick = random() % 100;
+    return static_cast<char>(pick < 60 ? 'a' + pick % 5 : 'a' + pick % 26);
+  };
+  while (words.size() < 3000) {
+    std::string word(2 + random() % 8, ' ');
+    for (char& c : word) c = letter();
+    words.insert(word);
+    if (random() % 50 == 0) {
+      for (char c = 'a'; c <= 'z'; ++c) words.insert(word + c);
+    }
+  }
+  std::string list;
+  for (const std::string& word : words) list += word + '\n';
+  return list;
+}
+
+struct Listed {
+  const char* name;
+  std::function<std::string()> list;
+};
+
+void PrintTo(const Listed& param, std::ostream* out) { *out << param.name; }
+
+const Listed LISTS[] = {
+    {"JumpAndZoo", [] { return std::string(LIST); }},
+    {"EveryTwoLetterWord", every_two_letter_word},
+    {"DrawnWords", drawn_words},
+};
+
+class EveryPath : public testing::TestWithParam<Listed> {};
+
+// Every scan a walk makes is of the child list of a beginning of a listed word (or of
+// the root list's node of a first letter), so the beginnings followed by every byte
+// take both walks through every scan the table allows.
+TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
+  const std::string list = GetParam().list();
+  const Table table = table_of(list);
+  std::vector<std::string_view> words;
+  for (std::string_view rest = list; !rest.empty();) words.push_back(zavgen::take_line(rest));
+  std::size_t wrong = 0;
+  auto expect = [&](const std::string& word) {
+    const bool listed = std::binary_search(words.begin(), words.end(), word);
+    const bool windows = zav::walk(table, word.c_str());
+    const bool reference = zav::walk_reference(table, word.c_str());
+    if ((windows != listed || reference != listed) && ++wrong <= 10) {
+      ADD_FAILURE() << '"' << word << "\": listed " << listed << ", walk " << windows << ", reference " << reference;
+    }
+  };
+  auto followed = [&](std::string_view beginning) {
+    std::string word(beginning);
+    expect(word);
+    word += ' ';
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+      word.back() = static_cast<char>(byte);
+      expect(word);
+    }
+  };
+  followed("");
+  for_each_beginning(words, followed);
+  EXPECT_EQ(wrong, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, EveryPath, testing::ValuesIn(LISTS),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 struct Broken {
   const char* name;
-  std::function<void(std::vector<std::uint32_t>&)> breaking;
+  std::function<Table()> table;
   const char* word;
   const char* report;  // a regular expression
 };
 
-// Names the case in test output.
 void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
 
 const std::uint32_t J = 'j' - 'a';
 
+// The table of every two-letter word: the root nodes all lead to the one list of
+// a to z at nodes 26 to 51, which is scanned with windows from node 26.
+Table two_letter_table() { return table_of(every_two_letter_word()); }
+
 const Broken BROKEN[] = {
-    {"RootListCutShort", [](auto& t) { t.resize(J); }, "j", "node 9 is outside the table of 9 nodes"},
-    {"ChildIndexPastTheEnd", [](auto& t) { t[J] = (t[J] & ~zav::NODEMASK) | 37; }, "ju",
-     "node 37 is outside the table of 37 nodes"},
+    {"RootListCutShort",
+     [] {
+       Table t = table();
+       t.resize(J);
+       return t;
+     },
+     "j", "node 9 is outside the table of 9 nodes"},
+    {"ChildIndexPastTheEnd",
+     [] {
+       Table t = table();
+       t[J] = (t[J] & ~zav::NODEMASK) | 37;
+       return t;
+     },
+     "ju", "node 37 is outside the table of 37 nodes"},
     // The list after z, the last of the table: without NODEEND, a letter it lacks runs
     // the scan off the end.
-    {"LastListWithoutNodeend", [](auto& t) { t.back() &= ~zav::NODEEND; }, "zx",
-     "node 37 is outside the table of 37 nodes"},
+    {"LastListWithoutNodeend",
+     [] {
+       Table t = table();
+       t.back() &= ~zav::NODEEND;
+       return t;
+     },
+     "zx", "node 37 is outside the table of 37 nodes"},
+    // Windows read nodes 26 to 41 and find neither the letter nor NODEEND; the rest is
+    // read node by node, off the end.
+    {"LongListWithoutNodeend",
+     [] {
+       Table t = two_letter_table();
+       t.back() &= ~zav::NODEEND;
+       return t;
+     },
+     "a{", "node 52 is outside the table of 52 nodes"},
+    // A child list that begins two nodes before the end: too near for any window.
+    {"ChildListTooNearTheEnd",
+     [] {
+       Table t = two_letter_table();
+       t.back() &= ~zav::NODEEND;
+       t[0] = (t[0] & ~zav::NODEMASK) | 50;
+       return t;
+     },
+     "ab", "node 52 is outside the table of 52 nodes"},
+    {"ChildIndexFarPastTheEnd",
+     [] {
+       Table t = two_letter_table();
+       t[0] = (t[0] & ~zav::NODEMASK) | zav::NODEMASK;
+       return t;
+     },
+     "ab", "node 4194303 is outside the table of 52 nodes"},
 };
 
-class WalkBrokenTable : public testing::TestWithParam<Broken> {};
+class WalkBrokenTable : public testing::TestWithParam<std::tuple<Walker, Broken>> {};
 
 TEST_P(WalkBrokenTable, EndsTheRunWithAReport) {
-  std::vector<std::uint32_t> broken = table();
-  ASSERT_EQ(broken.size(), 37u);
-  GetParam().breaking(broken);
+  const auto& [walker, broken] = GetParam();
+  const Table t = broken.table();
   EXPECT_EXIT(
       {
         common::set_fatal_report_fd(STDERR_FILENO);
-        zav::walk(broken, GetParam().word);
+        walker.walk(t, broken.word);
       },
-      testing::ExitedWithCode(common::FATAL_EXIT_CODE), std::string("^zavcheck: word graph: ") + GetParam().report);
+      testing::ExitedWithCode(common::FATAL_EXIT_CODE), std::string("^zavcheck: word graph: ") + broken.report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, WalkBrokenTable, testing::ValuesIn(BROKEN),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, WalkBrokenTable,
+                         testing::Combine(testing::ValuesIn(WALKERS), testing::ValuesIn(BROKEN)),
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) + "_" +
+                                  std::get<1>(instance.param).name;
+                         });
+
+// A list without NODEEND in the middle of a table runs into the next list: a broken
+// table, but one that the walks read inside its bounds, and they agree on it.
+TEST(WalkBrokenTable, BothWalksGiveTheSameAnswerWhereAListRunsIntoTheNext) {
+  std::string list = "ab\nac\nbd\nbe\nbf\n";
+  for (char c = 'a'; c <= 't'; ++c) list += std::string{'z', c, '\n'};
+  Table t = table_of(list);
+  // The list b, c of a at 26 and 27, the list d, e, f of b at 28 to 30, the list a to
+  // t of z at 31 to 50: a window from 26 holds all three.
+  ASSERT_EQ(t.size(), 51u);
+  t[27] &= ~zav::NODEEND;
+  for (const char* word : {"ab", "ac", "ad", "af", "ag", "at", "bd", "bf"}) {
+    EXPECT_EQ(zav::walk(t, word), zav::walk_reference(t, word)) << word;
+  }
+  EXPECT_TRUE(zav::walk(t, "af"));   // f is found in the next list, as node by node
+  EXPECT_FALSE(zav::walk(t, "ag"));  // but not past that list's NODEEND
+}
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The word graph's lookups against the usual containers, a trie and Hunspell: runs
+# the Google Benchmark program zav_bench, every structure in turn in random order
+# (REPS repetitions each), and prints per structure the median and least time of a
+# lookup, the ratios of the medians to absl::flat_hash_set and to VALID, and the
+# number of the 200,000 queries accepted, as a Markdown table. A benchmark, not a
+# test: it fails only when a program cannot be built or run.
+#
+#   bench/lookup.sh
+#
+# Environment: REPS (10), ZAV_BENCH_BUILD (the build folder, build-bench).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+REPS=${REPS:-10}
+
+need_packages cmake g++ pkg-config libbenchmark-dev libabsl-dev libhunspell-dev hunspell-en-us libmarisa-dev
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF >&2 || die "cannot configure $BUILD"
+cmake --build "$BUILD" -j1 --target zav_bench >&2 || die "cannot build zav_bench"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+"$BUILD/bench/zav_bench" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.1 --benchmark_out="$out" --benchmark_out_format=json >&2 || die "zav_bench failed"
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+python3 - "$out" <<'EOF'
+import collections, json, statistics, sys
+
+NAMES = {
+    "BM_VALID": "`zav::VALID` (windows)",
+    "BM_WalkReference": "`zav::walk_reference` (node by node)",
+    "BM_UnorderedSet": "`std::unordered_set<std::string_view>`",
+    "BM_FlatHashSet": "`absl::flat_hash_set<std::string_view>`",
+    "BM_SortedVector": "sorted `std::vector<std::string_view>`, `std::binary_search`",
+    "BM_MarisaTrie": "`marisa::Trie::lookup`",
+    "BM_HunspellSpell": "`Hunspell::spell` (en_US)",
+}
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+times, accepted = collections.defaultdict(list), {}
+for run in runs:
+    if run.get("run_type") != "iteration":
+        continue
+    if run.get("error_occurred"):
+        sys.exit(f"{run['run_name']}: {run.get('error_message')}")
+    times[run["run_name"]].append(run["lookup"] * 1e9)
+    accepted[run["run_name"]] = int(run["accepted"])
+median = {name: statistics.median(ns) for name, ns in times.items()}
+
+
+def ns(value):
+    return f"{value:,.1f} ns" if value < 1000 else f"{value / 1000:,.2f} µs"
+
+
+print("| Structure | Median | Least | Against absl | Against `VALID` | Queries accepted |")
+print("|---|---:|---:|---:|---:|---:|")
+for name, label in NAMES.items():
+    if name in times:
+        print(f"| {label} | {ns(median[name])} | {ns(min(times[name]))} | "
+              f"{median[name] / median['BM_FlatHashSet']:.2f} | {median[name] / median['BM_VALID']:.2f} | "
+              f"{accepted[name]:,} |")
+print()
+print(f"{len(times['BM_VALID'])} repetitions of each.")
+EOF
+echo
+echo "$(machine); load average $load_before at the start and $load_after at the end"
