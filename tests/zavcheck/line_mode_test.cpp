@@ -18,7 +18,6 @@ using testing::read_bytes;
 using testing::TempDir;
 using testing::ProgramRun;
 using testing::run_program;
-using testing::write_bytes;
 using test_support::log_records;
 
 TEST(LineMode, ChecksEveryLineAsIfTyped) {
