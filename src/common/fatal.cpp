@@ -1,8 +1,11 @@
 #include "common/fatal.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
 #include <string>
 
 namespace common {
@@ -11,14 +14,23 @@ namespace {
 FatalCleanup cleanup_hook = nullptr;
 int report_fd = STDOUT_FILENO;
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to report to; the exit code still tells
-    text.remove_prefix(static_cast<std::size_t>(n));
+[[noreturn]] void on_terminate() {
+  // Only std::exception's text: building a message could itself fail here.
+  const char* what = "an unexpected failure";
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      what = "out of memory";
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
   }
+  fatal(what);
 }
+
+[[noreturn]] void on_memory_exhausted() { fatal("out of memory"); }
 
 }  // namespace
 
@@ -27,11 +39,19 @@ void set_fatal_report_fd(int fd) { report_fd = fd; }
 
 void fatal(std::string_view report) {
   if (cleanup_hook != nullptr) cleanup_hook();
-  std::string line = "zavcheck: ";
-  line += report;
-  line += '\n';
-  write_all(report_fd, line);
+  static constexpr std::string_view PREFIX = "zavcheck: ";
+  iovec parts[] = {{const_cast<char*>(PREFIX.data()), PREFIX.size()},
+                   {const_cast<char*>(report.data()), report.size()},
+                   {const_cast<char*>("\n"), 1}};
+  // One attempt: with nowhere left to report to, the exit code still tells.
+  const ssize_t ignored = ::writev(report_fd, parts, 3);
+  (void)ignored;
   ::_exit(FATAL_EXIT_CODE);
+}
+
+void fatal_on_unhandled_failures() {
+  std::set_new_handler(on_memory_exhausted);
+  std::set_terminate(on_terminate);
 }
 
 }  // namespace common

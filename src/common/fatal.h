@@ -19,6 +19,12 @@ void set_fatal_cleanup(FatalCleanup cleanup);
 void set_fatal_report_fd(int fd);
 
 // Writes "zavcheck: <report>" and a line end, then ends the process with 217.
+// Allocates nothing, so that it also serves when memory has run out.
 [[noreturn]] void fatal(std::string_view report);
+
+// Sends the failures that would otherwise end the process without a word, and
+// with the terminal still raw, down the same path: memory running out and an
+// exception that nothing catches.
+void fatal_on_unhandled_failures();
 
 }  // namespace common

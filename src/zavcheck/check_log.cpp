@@ -11,25 +11,44 @@
 #include <cstring>
 
 #include "common/fatal.h"
+#include "common/write_all.h"
 
 namespace zavcheck {
 namespace {
 
-void append_number(std::string& out, int value, int digits) {
-  char text[8];
-  for (int i = digits - 1; i >= 0; --i) {
-    text[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  out.append(text, static_cast<std::size_t>(digits));
+// At least `digits` digits, with leading zeros; a longer number in full, and a
+// negative one with its sign.
+void append_number(std::string& out, long long value, int digits) {
+  if (value < 0) out += '-';
+  unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                      : static_cast<unsigned long long>(value);
+  char text[24];
+  int used = 0;
+  do {
+    text[sizeof text - 1 - used++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  for (; used < digits; ++used) text[sizeof text - 1 - used] = '0';
+  out.append(text + sizeof text - used, static_cast<std::size_t>(used));
+}
+
+std::string_view kind_name(mode_t kind) {
+  if (S_ISDIR(kind)) return "a directory";
+  if (S_ISLNK(kind)) return "a symbolic link";
+  if (S_ISFIFO(kind)) return "a named pipe";
+  if (S_ISCHR(kind) || S_ISBLK(kind)) return "a device";
+  if (S_ISSOCK(kind)) return "a socket";
+  return {};
+}
+
+// What bears the name, without following a link; none when nothing does.
+std::optional<mode_t> kind_at(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return std::nullopt;
+  return info.st_mode & S_IFMT;
 }
 
 }  // namespace
-
-bool FILEEXISTS(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
 
 char time_separator_from_format(std::string_view time_format) {
   // The hour is %H, %I, %k or %l, perhaps with the E or O modifier; %T and %R
@@ -66,7 +85,7 @@ std::string FORMATDATETIME(std::string_view pattern, const std::tm& time, char t
     std::size_t run = 1;
     while (i + run < pattern.size() && static_cast<char>(pattern[i + run] | 0x20) == letter) ++run;
     switch (letter) {
-      case 'y': append_number(out, (time.tm_year + 1900) % 10000, 4); break;
+      case 'y': append_number(out, time.tm_year + 1900LL, 4); break;
       case 'm': append_number(out, time.tm_mon + 1, 2); break;
       case 'd': append_number(out, time.tm_mday, 2); break;
       case 'h': append_number(out, time.tm_hour, 2); break;
@@ -80,6 +99,26 @@ std::string FORMATDATETIME(std::string_view pattern, const std::tm& time, char t
   return out;
 }
 
+std::string open_failure_reason(std::string_view name, int error, std::optional<mode_t> kind) {
+  std::string reason(name);
+  if (kind && !S_ISREG(*kind)) {
+    const std::string_view what = kind_name(*kind);
+    if (!what.empty()) return reason + " is " + std::string(what);
+  }
+  switch (error) {
+    case EWOULDBLOCK:  // flock's answer; EACCES is fcntl's, but that also means no permission
+      return reason + " is in use by another run of the program or by another program";
+    case EACCES:
+    case EPERM:
+      return "no permission to write " + reason + (kind ? "" : " in this folder");
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      return reason + ": " + std::strerror(error);
+  }
+}
+
 CheckLog::CheckLog(std::string name, char time_separator)
     : name_(std::move(name)), time_separator_(time_separator) {}
 
@@ -87,53 +126,106 @@ CheckLog::~CheckLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void CheckLog::refuse(int error, std::optional<mode_t> kind) {
+  failure_ = open_failure_reason(name_, error, kind);
+}
+
 bool CheckLog::open() {
-  // Creation never truncates: another run may have made the log, and written
-  // records to it, since the test for its existence.
-  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
-  if (!FILEEXISTS(name_)) flags |= O_CREAT;
-  const int fd = ::open(name_.c_str(), flags, 0666);
+  // One open for a missing and an existing log alike: O_APPEND without O_TRUNC
+  // keeps every record, and nothing can change between a test and the open.
+  // O_NOFOLLOW: a link planted under the log's name could send the records
+  // anywhere the user may write. O_NONBLOCK: a named pipe must not hang the open.
+  const int fd = ::open(name_.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
+                        0666);
   if (fd < 0) {
-    failure_ = std::strerror(errno);
+    const int error = errno;
+    refuse(error, kind_at(name_));
     return false;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    failure_ = errno == EWOULDBLOCK ? "the log is in use by another program" : std::strerror(errno);
+  const auto give_up = [&](int error, std::optional<mode_t> kind) {
+    refuse(error, kind);
     ::close(fd);
     return false;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return give_up(errno, std::nullopt);
+  if (!S_ISREG(info.st_mode)) return give_up(0, info.st_mode & S_IFMT);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return give_up(errno, S_IFREG);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(errno, S_IFREG);
+  // flock and POSIX record locks do not see each other; an open file description
+  // lock conflicts with the latter, so together they exclude every locker.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, l_len 0: to the end, however far it grows
+  if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    const int error = errno;
+    return give_up(error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, S_IFREG);
   }
   fd_ = fd;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
   return true;
 }
 
-void CheckLog::write_record(std::string_view OUT) {
+void CheckLog::add_record(std::string_view OUT) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
   if (now.tv_sec != stamped_second_) {
     std::tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    record_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
+    if (::localtime_r(&now.tv_sec, &local) == nullptr) fail("cannot stamp a record for", errno);
+    stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
     stamped_second_ = now.tv_sec;
   }
-  record_.resize(TIME_STAMP_PATTERN.size());
-  record_ += OUT;
-  record_ += "\r\n";
+  records_ += stamp_;
+  records_ += OUT;
+  records_ += "\r\n";
+}
 
-  std::string_view rest = record_;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("cannot write to", n == 0 ? EIO : errno);
-    rest.remove_prefix(static_cast<std::size_t>(n));
+void CheckLog::write_record(std::string_view OUT) {
+  add_record(OUT);
+  write_records();
+}
+
+off_t CheckLog::size_of_still_linked_log() const {
+  // Records written to a log that lost its name would be lost with it; and a new
+  // file under the name is not the one this run locked.
+  struct stat open_file {};
+  if (::fstat(fd_, &open_file) != 0) fail("cannot check", errno);
+  struct stat named {};
+  const bool named_ok = ::lstat(name_.c_str(), &named) == 0;
+  if (named_ok && (named.st_dev != device_ || named.st_ino != inode_)) {
+    common::fatal("the log file " + name_ + " was replaced during the run");
   }
+  if (!named_ok || open_file.st_nlink == 0) {
+    common::fatal("the log file " + name_ + " was removed during the run");
+  }
+  return open_file.st_size;
+}
+
+void CheckLog::write_records() {
+  if (records_.empty()) return;
+  const off_t whole = size_of_still_linked_log();
+  if (!common::write_all(fd_, records_)) {
+    const int error = errno;
+    // A record is whole or absent: what part of one reached the file goes again,
+    // or the next run would glue its first record onto the fragment.
+    if (::ftruncate(fd_, whole) != 0) {
+      common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(error) +
+                    "; its last record may be torn: " + std::strerror(errno));
+    }
+    fail("cannot write to", error);
+  }
+  records_.clear();
 }
 
 void CheckLog::close() {
+  write_records();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail("cannot close", errno);
 }
-
 void CheckLog::fail(std::string_view what, int error) const {
   std::string report(what);
   report += " the log file ";

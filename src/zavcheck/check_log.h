@@ -3,7 +3,10 @@
 // before the line's verdict is shown.
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +14,9 @@ namespace zavcheck {
 
 inline constexpr std::string_view LOGFILE = "zavcheck.log";
 inline constexpr std::string_view TIME_STAMP_PATTERN = "yyyy-mm-dd hh:nn:ss   ";
-
-// True exactly when the name denotes an existing file that is not a directory.
-bool FILEEXISTS(const std::string& name);
+// The stamp's width for every year from 0 to 9999; other years are written in
+// full and make it longer.
+inline constexpr std::size_t TIME_STAMP_WIDTH = TIME_STAMP_PATTERN.size();
 
 // The time separator that a locale's time format puts between hours and minutes,
 // or a colon when the format has none that is a single printable character.
@@ -25,7 +28,13 @@ char read_time_separator();
 
 // The time written by the pattern: yyyy, mm, dd, hh (24-hour), nn (minutes) and ss
 // as zero-padded numbers, each colon as the time separator, anything else as itself.
+// A year outside 0 to 9999 is written in full, with its sign when negative.
 std::string FORMATDATETIME(std::string_view pattern, const std::tm& time, char time_separator);
+
+// Why the log `name` could not be opened, in plain words for the person at the
+// terminal: `error` is the errno of the failed step, `kind` the file type (the
+// st_mode bits) of what bears the name, when something does.
+std::string open_failure_reason(std::string_view name, int error, std::optional<mode_t> kind);
 
 class CheckLog {
  public:
@@ -34,29 +43,44 @@ class CheckLog {
   CheckLog& operator=(const CheckLog&) = delete;
   ~CheckLog();
 
-  // Opens the log for appending, creating it when missing, under an exclusive
-  // lock taken without waiting. An existing log is never truncated. On failure
-  // the log stays closed and the reason is kept for the caller to report.
+  // Opens the log for appending, creating it when missing, under exclusive locks
+  // of every kind (flock and an open file description lock, so that POSIX record
+  // locks count too) taken without waiting. Only a plain file is a log: a
+  // symbolic link is not followed, and a named pipe, a device or a socket is
+  // refused without blocking. An existing log is never truncated. On failure the
+  // log stays closed and failure() tells why.
   bool open();
   const std::string& failure() const { return failure_; }
 
   // Writes the time stamp, OUT and CR LF in one write; a failure ends the run.
   void write_record(std::string_view OUT);
 
-  // Closes the log; a failure ends the run.
+  // For many lines at once: add_record stamps a record with the time now and keeps
+  // it; write_records hands all kept records to the operating system in one write.
+  void add_record(std::string_view OUT);
+  void write_records();
+
+  // Writes any kept records and closes the log; a failure ends the run.
   void close();
 
   const std::string& name() const { return name_; }
 
  private:
+  void refuse(int error, std::optional<mode_t> kind);
+  // The size of the log, after checking that it is still the file that was opened
+  // and still has a name in the folder.
+  off_t size_of_still_linked_log() const;
   [[noreturn]] void fail(std::string_view what, int error) const;
 
   std::string name_;
   char time_separator_;
   int fd_ = -1;
+  dev_t device_ = 0;  // with inode_: the file that was opened
+  ino_t inode_ = 0;
   std::string failure_;
-  std::string record_;
-  std::time_t stamped_second_ = -1;  // the second that record_'s time stamp shows
+  std::string records_;                        // stamped, not yet written
+  std::string stamp_;                          // the time stamp of stamped_second_
+  std::optional<std::time_t> stamped_second_;  // none before the first record
 };
 
 }  // namespace zavcheck

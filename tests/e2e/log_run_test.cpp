@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "log_records.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
@@ -199,14 +201,18 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
 
 TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
   TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir / "zavcheck.log");
+  std::string earlier;
+  for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
+  write_file(dir / "zavcheck.log", earlier);
+  std::optional<test_support::FileSizeLimit> limit(std::in_place, earlier.size() + 10);
   PtySession run(zavcheck_in(dir));
+  limit.reset();  // the program keeps the limit it started with
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat dog\r");
   ASSERT_EQ(run.wait_exit(), ExitStatus::exited(217));
   const Screen screen = run.screen();
-  EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: No space left on device"))
-      << screen.dump();
+  EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: File too large")) << screen.dump();
+  EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);  // the part of the record that got in is cut away
   EXPECT_FALSE(screen.contains("GOOD")) << screen.dump();  // no verdict without its record
   EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
 }

@@ -2,12 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +55,12 @@ TEST(FormatDateTime, WritesTheTimeStampPattern) {
       {make_time(2025, 7, 4, 9, 5, 3), '.', "2025-07-04 09.05.03   "},
       {make_time(999, 12, 31, 23, 59, 59), ':', "0999-12-31 23:59:59   "},
       {make_time(2000, 1, 1, 0, 0, 0), ':', "2000-01-01 00:00:00   "},
+      {make_time(1969, 12, 31, 23, 59, 59), ':', "1969-12-31 23:59:59   "},
+      // Years beyond four digits are written in full, never cut or garbled.
+      {make_time(0, 1, 1, 0, 0, 0), ':', "0000-01-01 00:00:00   "},
+      {make_time(10000, 1, 1, 0, 0, 0), ':', "10000-01-01 00:00:00   "},
+      {make_time(-1, 1, 1, 0, 0, 0), ':', "-0001-01-01 00:00:00   "},
+      {make_time(-123456, 1, 1, 0, 0, 0), ':', "-123456-01-01 00:00:00   "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FORMATDATETIME(TIME_STAMP_PATTERN, c.time, c.separator), c.stamp);
@@ -65,27 +82,42 @@ TEST(TimeSeparator, IsWhatTheTimeFormatPutsAfterTheHour) {
   for (const auto& c : cases) EXPECT_EQ(time_separator_from_format(c.format), c.separator) << c.format;
 }
 
-TEST(FileExists, IsTrueForFilesAndFalseForDirectoriesAndMissingNames) {
-  TempDir dir;
-  write_bytes(dir.file("file"), "x");
-  std::filesystem::create_directory(dir.file("folder"));
-  EXPECT_TRUE(FILEEXISTS(dir.file("file")));
-  EXPECT_FALSE(FILEEXISTS(dir.file("folder")));
-  EXPECT_FALSE(FILEEXISTS(dir.file("missing")));
+TEST(OpenFailureReason, SaysWhyInPlainWords) {
+  struct Case {
+    int error;
+    std::optional<mode_t> kind;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {EISDIR, S_IFDIR, "zavcheck.log is a directory"},
+      {ELOOP, S_IFLNK, "zavcheck.log is a symbolic link"},
+      {ENXIO, S_IFIFO, "zavcheck.log is a named pipe"},
+      {0, S_IFCHR, "zavcheck.log is a device"},
+      {0, S_IFBLK, "zavcheck.log is a device"},
+      {ENXIO, S_IFSOCK, "zavcheck.log is a socket"},
+      {EWOULDBLOCK, S_IFREG, "zavcheck.log is in use by another run of the program or by another program"},
+      {EACCES, S_IFREG, "no permission to write zavcheck.log"},
+      {EACCES, std::nullopt, "no permission to write zavcheck.log in this folder"},
+      {ENOSPC, std::nullopt, "the disk is full"},
+      {EROFS, S_IFREG, "zavcheck.log: Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(open_failure_reason("zavcheck.log", c.error, c.kind), c.reason) << c.reason;
+  }
 }
 
 // The record's time stamp is the local time at the write: it lies between the
 // stamps taken just before and just after.
 void expect_record(const std::string& record, const std::string& OUT, std::time_t before,
                    std::time_t after) {
-  ASSERT_GE(record.size(), TIME_STAMP_PATTERN.size() + 2);
-  const std::string stamp = record.substr(0, TIME_STAMP_PATTERN.size());
+  ASSERT_GE(record.size(), TIME_STAMP_WIDTH + 2);
+  const std::string stamp = record.substr(0, TIME_STAMP_WIDTH);
   std::tm b{}, a{};
   localtime_r(&before, &b);
   localtime_r(&after, &a);
   EXPECT_GE(stamp, FORMATDATETIME(TIME_STAMP_PATTERN, b, ':'));
   EXPECT_LE(stamp, FORMATDATETIME(TIME_STAMP_PATTERN, a, ':'));
-  EXPECT_EQ(record.substr(TIME_STAMP_PATTERN.size()), OUT + "\r\n");
+  EXPECT_EQ(record.substr(TIME_STAMP_WIDTH), OUT + "\r\n");
 }
 
 TEST(CheckLog, CreatesTheLogAndAppendsOneRecordPerLine) {
@@ -122,28 +154,125 @@ TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
   expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, std::time(nullptr));
 }
 
-TEST(CheckLog, FailsToOpenAndLeavesTheFileAsItWas) {
+// Only a plain file in the folder is a log: whatever else bears its name is
+// refused without blocking, without following a link, and left as it was.
+TEST(CheckLog, RefusesAnythingButAPlainFile) {
   TempDir dir;
   const std::string name = dir.file("zavcheck.log");
+  const std::string target = dir.file("target");
+  struct Kind {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  };
+  const std::vector<Kind> kinds = {
+      {"directory", [&] { std::filesystem::create_directory(name); }, "is a directory"},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, "is a named pipe"},
+      {"link to a file",
+       [&] {
+         write_bytes(target, "kept");
+         std::filesystem::create_symlink(target, name);
+       },
+       "is a symbolic link"},
+      {"dangling link", [&] { std::filesystem::create_symlink(target, name); }, "is a symbolic link"},
+      {"link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", name); }, "is a symbolic link"},
+      {"socket",
+       [&] {
+         const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(name.size(), sizeof address.sun_path);
+         std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+         ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(sock);
+       },
+       "is a socket"},
+  };
+  for (const Kind& kind : kinds) {
+    kind.make();
+    CheckLog log(name);
+    EXPECT_FALSE(log.open()) << kind.what;
+    EXPECT_EQ(log.failure(), name + " " + kind.reason) << kind.what;
+    // A link's target is neither made (it would read empty) nor written to.
+    if (std::filesystem::exists(target)) {
+      EXPECT_EQ(read_bytes(target), "kept") << kind.what;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(name, ignored);
+    std::filesystem::remove(target, ignored);
+  }
+}
 
-  std::filesystem::create_directory(name);
-  CheckLog on_directory(name);
-  EXPECT_FALSE(on_directory.open());
-  EXPECT_FALSE(on_directory.failure().empty());
-  std::filesystem::remove(name);
+TEST(CheckLog, RefusesADevice) {
+  TempDir dir;
+  const std::string name = dir.file("zavcheck.log");
+  if (::mknod(name.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "this system refuses mknod here: " << std::strerror(errno);
+  }
+  CheckLog log(name);
+  EXPECT_FALSE(log.open());
+  EXPECT_EQ(log.failure(), name + " is a device");
+}
 
+// Another program's lock of any kind keeps the log closed: flock, a POSIX record
+// lock (fcntl, lockf) and an open file description lock.
+TEST(CheckLog, IsRefusedWhileAnotherProgramHoldsALock) {
+  TempDir dir;
+  const std::string name = dir.file("zavcheck.log");
   write_bytes(name, "kept");
-  const int holder = ::open(name.c_str(), O_RDONLY);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  CheckLog while_locked(name);
-  EXPECT_FALSE(while_locked.open());
-  EXPECT_EQ(while_locked.failure(), "the log is in use by another program");
-  ::close(holder);
-  EXPECT_EQ(read_bytes(name), "kept");
+  struct Locker {
+    const char* what;
+    std::function<bool(int)> lock;
+  };
+  const auto record_lock = [](int command) {
+    return [command](int fd) {
+      struct flock part {};
+      part.l_type = F_WRLCK;
+      part.l_whence = SEEK_SET;
+      part.l_start = 2;  // a part of the file is enough
+      part.l_len = 1;
+      return ::fcntl(fd, command, &part) == 0;
+    };
+  };
+  const std::vector<Locker> lockers = {
+      {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+      {"POSIX record lock", record_lock(F_SETLK)},
+      {"open file description lock", record_lock(F_OFD_SETLK)},
+  };
+  for (const Locker& locker : lockers) {
+    // A process of its own: POSIX locks of this process would not conflict with ours.
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      const int fd = ::open(name.c_str(), O_RDWR);
+      const char ok = fd >= 0 && locker.lock(fd) ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char wait;
+      (void)!::read(done[0], &wait, 1);
+      ::_exit(0);
+    }
+    char ok = 'n';
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y') << locker.what;
+    CheckLog log(name);
+    EXPECT_FALSE(log.open()) << locker.what;
+    EXPECT_EQ(log.failure(), name + " is in use by another run of the program or by another program")
+        << locker.what;
+    (void)!::write(done[1], "x", 1);
+    ::waitpid(holder, nullptr, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(read_bytes(name), "kept") << locker.what;
+  }
+}
 
+TEST(CheckLog, SaysWhyAFolderCannotHoldIt) {
+  TempDir dir;
   CheckLog in_missing_folder(dir.file("missing/zavcheck.log"));
   EXPECT_FALSE(in_missing_folder.open());
+  EXPECT_EQ(in_missing_folder.failure(), dir.file("missing/zavcheck.log") + ": No such file or directory");
 }
 
 TEST(CheckLog, HoldsItsLockUntilClosed) {
@@ -158,19 +287,85 @@ TEST(CheckLog, HoldsItsLockUntilClosed) {
   EXPECT_TRUE(third.open());
 }
 
-TEST(CheckLogDeathTest, AFailedWriteEndsTheRunWith217) {
+// The file size limit stands in for a full disk: the write stops part way into
+// a record, and the part that reached the file is cut away again, so that the
+// log ends with its last whole record.
+TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
   TempDir dir;
   const std::string name = dir.file("zavcheck.log");
-  std::filesystem::create_symlink("/dev/full", name);
-  EXPECT_EXIT(
-      {
-        common::set_fatal_report_fd(STDERR_FILENO);
-        CheckLog log(name);
-        if (!log.open()) std::exit(1);
-        log.write_record("GOOD   cat");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(217), "cannot write to the log file .*zavcheck.log: No space left on device");
+  std::string earlier;
+  // Long enough that the report, written under the same limit, fits below it.
+  for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
+  write_bytes(name, earlier);
+  const auto write_beyond_the_limit = [&] {
+    common::set_fatal_report_fd(STDERR_FILENO);
+    std::signal(SIGXFSZ, SIG_IGN);
+    CheckLog log(name);
+    if (!log.open()) std::exit(1);
+    const rlimit limit{earlier.size() + 10, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    log.write_record("GOOD   dog");
+    std::exit(0);
+  };
+  EXPECT_EXIT(write_beyond_the_limit(),
+      ::testing::ExitedWithCode(217), "cannot write to the log file .*zavcheck.log: File too large");
+  EXPECT_EQ(read_bytes(name), earlier);
+}
+
+// A log that loses its name, or whose name comes to mean another file, takes no
+// more records: they would be lost with it, or land in a file nobody locked.
+TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {"removed", [](const std::string& name) { ::unlink(name.c_str()); }, "was removed during the run"},
+      {"replaced",
+       [](const std::string& name) {
+         write_bytes(name + ".new", "");
+         ::rename((name + ".new").c_str(), name.c_str());
+       },
+       "was replaced during the run"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string name = dir.file("zavcheck.log");
+    const auto change_between_records = [&] {
+      common::set_fatal_report_fd(STDERR_FILENO);
+      CheckLog log(name);
+      if (!log.open()) std::exit(1);
+      log.write_record("GOOD   cat");
+      c.change(name);
+      log.write_record("GOOD   dog");
+      std::exit(0);
+    };
+    EXPECT_EXIT(change_between_records(),
+        ::testing::ExitedWithCode(217), "the log file .*zavcheck.log " + c.report)
+        << c.what;
+  }
+}
+
+// A batch of records goes to the file in one piece, in the order they were added.
+TEST(CheckLog, WritesKeptRecordsTogether) {
+  TempDir dir;
+  const std::string name = dir.file("zavcheck.log");
+  CheckLog log(name);
+  ASSERT_TRUE(log.open());
+  const std::time_t before = std::time(nullptr);
+  log.add_record("GOOD   cat");
+  log.add_record(" BAD   xyzzy*");
+  EXPECT_EQ(read_bytes(name), "");  // kept until written
+  log.write_records();
+  const std::string bytes = read_bytes(name);
+  const std::time_t after = std::time(nullptr);
+  const std::size_t first = TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size();
+  expect_record(bytes.substr(0, first), "GOOD   cat", before, after);
+  expect_record(bytes.substr(first), " BAD   xyzzy*", before, after);
+  log.add_record("GOOD   dog");
+  log.close();  // writes what is kept
+  EXPECT_EQ(read_bytes(name).substr(bytes.size()).substr(TIME_STAMP_WIDTH), "GOOD   dog\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "log_records.h"
 #include "program_run.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
@@ -78,15 +79,21 @@ TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
 
 TEST(LineMode, WriteFailuresEndTheRunWith217) {
   {
-    SCOPED_TRACE("log on a full device");
+    SCOPED_TRACE("log that cannot grow");
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", dir.file("zavcheck.log"));
-    const ProgramRun run = run_program(dir, "cat\ndog\n");
+    std::string earlier;
+    // Long enough that the program's other files, its report among them, stay below the limit.
+    for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
+    testing::write_bytes(dir.file("zavcheck.log"), earlier);
+    const ProgramRun run = [&] {
+      const test_support::FileSizeLimit limit(earlier.size() + 10);
+      return run_program(dir, "cat\ndog\n");
+    }();
     EXPECT_EQ(run.status, 217);
     EXPECT_EQ(run.out, "");  // no verdict without its record
-    EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << run.err;
+    EXPECT_EQ(read_bytes(dir.file("zavcheck.log")), earlier);  // no torn record
   }
   {
     SCOPED_TRACE("standard output closed");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "temp_dir.h"
@@ -23,7 +24,9 @@ struct ProgramRun {
   int status = -1;  // exit code, or -1 when a signal ended the program
 };
 
-inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool close_stdout = false) {
+// `closed`: standard descriptors that the program starts without.
+inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool close_stdout = false,
+                              std::initializer_list<int> closed = {}) {
   const std::string in_name = dir.file(".stdin"), out_name = dir.file(".stdout"),
                     err_name = dir.file(".stderr");
   write_bytes(in_name, input);
@@ -40,6 +43,7 @@ inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool
     posix_spawn_file_actions_addopen(&actions, 1, out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   posix_spawn_file_actions_addopen(&actions, 2, err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  for (const int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
   char* argv[] = {const_cast<char*>(ZAVCHECK_BINARY), nullptr};
   pid_t pid = -1;
   EXPECT_EQ(posix_spawn(&pid, ZAVCHECK_BINARY, &actions, nullptr, argv, environ), 0);

@@ -136,11 +136,16 @@ TEST_F(Generator, ReportsAListItCannotOpen) {
   EXPECT_FALSE(fs::exists(output_));
 }
 
+// A named pipe with no writer must be refused at once, not waited on for ever.
 TEST_F(Generator, ReportsAListThatIsNotAFile) {
-  const Outcome result = run({dir_, output_, "n", "r"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "error: " + dir_.string() + ": cannot read: not a file\n");
-  EXPECT_FALSE(fs::exists(output_));
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& list : {dir_, pipe}) {
+    const Outcome result = run({list, output_, "n", "r"});
+    EXPECT_EQ(result.exit_code, 1) << list;
+    EXPECT_EQ(result.err, "error: " + list.string() + ": cannot read: not a file\n");
+    EXPECT_FALSE(fs::exists(output_));
+  }
 }
 
 TEST_F(Generator, ReportsATableItCannotWrite) {

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Literal{"HighByte", "caf\xE9", "\"caf\\351\""},
                     // A digit after an escape must not join it.
                     Literal{"DigitAfterEscape", "x\n1", "\"x\\0121\""},
+                    // "??/" would be a trigraph for a backslash.
+                    Literal{"QuestionMarks", "a\?\?/b?", "\"a\\077\\077/b\\077\""},
                     Literal{"ControlCharacters", "tab\there\x7F", "\"tab\\011here\\177\""}),
     [](const auto& instance) { return std::string(instance.param.name); });
 

@@ -38,7 +38,8 @@ std::string system_error(const std::string& path, const char* doing) {
 class MappedFile {
  public:
   explicit MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe given as the list must be refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Failure{system_error(path, "open")};
     auto fail = [&](std::string what) {
       ::close(fd);

@@ -7,7 +7,8 @@ std::string string_literal(std::string_view text) {
   std::string literal = "\"";
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F && c != '"' && c != '\\') {
+    // A question mark is escaped too, so that no trigraph can form.
+    if (code >= 0x20 && code < 0x7F && c != '"' && c != '\\' && c != '?') {
       literal += c;
     } else {
       // Always three digits, so that a digit after the escape cannot join it.

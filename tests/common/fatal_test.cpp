@@ -1,0 +1,58 @@
+// The failures that would end the process without a word take the reporting path.
+#include "common/fatal.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void cleanup_that_says_so() {
+  const char text[] = "cleaned up\n";
+  (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+}
+
+void start_reporting() {
+  common::set_fatal_report_fd(STDERR_FILENO);
+  common::set_fatal_cleanup(cleanup_that_says_so);
+  common::fatal_on_unhandled_failures();
+}
+
+// The test framework catches what escapes a test, so the exception is handed to
+// std::terminate as the runtime does when nothing catches it.
+[[noreturn]] void throw_uncaught() {
+  try {
+    throw std::out_of_range("console cell 300,1 outside a 255x255 grid");
+  } catch (...) {
+    std::terminate();
+  }
+}
+
+TEST(FatalDeathTest, AnUncaughtExceptionEndsTheRunWithItsReport) {
+  EXPECT_EXIT(
+      {
+        start_reporting();
+        throw_uncaught();
+      },
+      ::testing::ExitedWithCode(common::FATAL_EXIT_CODE),
+      "cleaned up\nzavcheck: console cell 300,1 outside a 255x255 grid\n");
+}
+
+TEST(FatalDeathTest, RunningOutOfMemoryEndsTheRunWithAReport) {
+  EXPECT_EXIT(
+      {
+        start_reporting();
+        std::vector<char> huge;
+        huge.reserve(std::numeric_limits<std::ptrdiff_t>::max() / 2);  // more than any machine has
+      },
+      ::testing::ExitedWithCode(common::FATAL_EXIT_CODE), "cleaned up\nzavcheck: out of memory\n");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The program started among unfriendly files and descriptors, as a script might
+// start it: the log takes records and nothing else, and what cannot be a log is
+// refused with its reason.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "log_records.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
+namespace zavcheck {
+namespace {
+
+using test_support::log_records;
+using testing::ProgramRun;
+using testing::read_bytes;
+using testing::run_program;
+using testing::TempDir;
+
+// A closed descriptor 1 or 2 would otherwise be the number the log is opened
+// under, and verdicts or reports would land in it.
+TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> closed;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"output closed", {STDOUT_FILENO}, 0},
+      {"error closed", {STDERR_FILENO}, 0},
+      {"output and error closed", {STDOUT_FILENO, STDERR_FILENO}, 0},
+      {"input closed: an empty input", {STDIN_FILENO}, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ProgramRun run = run_program(dir, "cat\nxyzzy cat\n", false, c.closed);
+    const std::string log = read_bytes(dir.file("zavcheck.log"));
+    const std::vector<std::string> expected =
+        c.closed.begin()[0] == STDIN_FILENO ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"GOOD   cat", " BAD   xyzzy* cat"};
+    EXPECT_EQ(log_records(log), expected) << c.what << ": " << log;
+    EXPECT_EQ(run.status, expected.empty() ? 0 : 1) << c.what;
+  }
+}
+
+TEST(HostileRun, AReportWithNowhereToGoStaysOutOfTheLog) {
+  TempDir dir;
+  // Verdicts into a pipe nobody reads, standard error closed: the report of the
+  // failed write is lost, the status still tells, and the log holds records only.
+  const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true, {STDERR_FILENO});
+  EXPECT_EQ(run.status, 217);
+  const std::string log = read_bytes(dir.file("zavcheck.log"));
+  EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"}) << log;
+}
+
+TEST(HostileRun, ALogThatIsNotAPlainFileIsRefusedWithItsReason) {
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/null", dir.file("zavcheck.log"));
+  const ProgramRun run = run_program(dir, "cat\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("zavcheck.log is a symbolic link"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("zavcheck.log")));
+}
+
+}  // namespace
+}  // namespace zavcheck
