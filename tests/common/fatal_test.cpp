@@ -46,6 +46,9 @@ TEST(FatalDeathTest, AnUncaughtExceptionEndsTheRunWithItsReport) {
 }
 
 TEST(FatalDeathTest, RunningOutOfMemoryEndsTheRunWithAReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator reports an impossible request itself";
+#endif
   EXPECT_EXIT(
       {
         start_reporting();

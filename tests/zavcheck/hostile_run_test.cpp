@@ -27,7 +27,7 @@ using testing::TempDir;
 TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
   struct Case {
     const char* what;
-    std::initializer_list<int> closed;
+    std::vector<int> closed;
     int status;
   };
   const std::vector<Case> cases = {
@@ -41,7 +41,7 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
     const ProgramRun run = run_program(dir, "cat\nxyzzy cat\n", false, c.closed);
     const std::string log = read_bytes(dir.file("zavcheck.log"));
     const std::vector<std::string> expected =
-        c.closed.begin()[0] == STDIN_FILENO ? std::vector<std::string>{}
+        c.closed.front() == STDIN_FILENO ? std::vector<std::string>{}
                                             : std::vector<std::string>{"GOOD   cat", " BAD   xyzzy* cat"};
     EXPECT_EQ(log_records(log), expected) << c.what << ": " << log;
     EXPECT_EQ(run.status, expected.empty() ? 0 : 1) << c.what;

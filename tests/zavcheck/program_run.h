@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 #include "temp_dir.h"
@@ -26,7 +26,7 @@ struct ProgramRun {
 
 // `closed`: standard descriptors that the program starts without.
 inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool close_stdout = false,
-                              std::initializer_list<int> closed = {}) {
+                              const std::vector<int>& closed = {}) {
   const std::string in_name = dir.file(".stdin"), out_name = dir.file(".stdout"),
                     err_name = dir.file(".stderr");
   write_bytes(in_name, input);
