@@ -15,6 +15,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 doc=share/doc/zavcheck
 expected="bin/zavcheck $doc/README.md $doc/copyright${notice:+ $doc/$(basename "$notice")} share/man/man1/zavcheck.1"
+# shellcheck disable=SC2086  # one file a word
 expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$actual" = "$expected" ] || fail "installed: $actual; expected: $expected"
