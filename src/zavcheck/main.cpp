@@ -1,22 +1,41 @@
 // zavcheck: checks the words of a move against the word list compiled into the
 // program. On a terminal it runs the interactive checker; with standard input or
-// output redirected it checks line by line, for scripts.
+// output redirected it checks line by line, for scripts. --help and --version
+// answer without opening the log or touching the terminal.
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "common/fatal.h"
 #include "common/standard_streams.h"
+#include "common/write_all.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "zavcheck/check_log.h"
 #include "zavcheck/line_mode.h"
 #include "zavcheck/main_routine.h"
+#include "zavcheck/options.h"
 
-int main() {
+namespace {
+
+// Prints the answer to an option; a failed write ends the run like any other (217).
+int answer(const zavcheck::Request& request) {
+  common::set_fatal_report_fd(STDERR_FILENO);
+  if (!common::write_all(request.fd, request.text)) {
+    common::fatal(std::string(request.fd == STDERR_FILENO ? "cannot write to the standard error: "
+                                                          : "cannot write to the standard output: ") +
+                  std::strerror(errno));
+  }
+  return request.status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
   if (!common::open_closed_standard_streams()) {
     common::fatal(std::string("cannot open /dev/null for a closed standard stream: ") + std::strerror(errno));
   }
@@ -26,6 +45,10 @@ int main() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   common::fatal_on_unhandled_failures();
+
+  const zavcheck::Request request =
+      zavcheck::read_command_line(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  if (!request.check) return answer(request);
 
   zavcheck::CheckLog log(std::string(zavcheck::LOGFILE), zavcheck::read_time_separator());
 

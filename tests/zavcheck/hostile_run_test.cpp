@@ -38,7 +38,7 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const ProgramRun run = run_program(dir, "cat\nxyzzy cat\n", false, c.closed);
+    const ProgramRun run = run_program(dir, "cat\nxyzzy cat\n", false, {}, c.closed);
     const std::string log = read_bytes(dir.file("zavcheck.log"));
     const std::vector<std::string> expected =
         c.closed.front() == STDIN_FILENO ? std::vector<std::string>{}
@@ -52,7 +52,7 @@ TEST(HostileRun, AReportWithNowhereToGoStaysOutOfTheLog) {
   TempDir dir;
   // Verdicts into a pipe nobody reads, standard error closed: the report of the
   // failed write is lost, the status still tells, and the log holds records only.
-  const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true, {STDERR_FILENO});
+  const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true, {}, {STDERR_FILENO});
   EXPECT_EQ(run.status, 217);
   const std::string log = read_bytes(dir.file("zavcheck.log"));
   EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"}) << log;

@@ -1,5 +1,6 @@
 // Runs the built program as a script would: standard input from a file, standard
-// output and error to files (or the output to a pipe nobody reads), in a folder.
+// output and error to files (or the output to a pipe nobody reads), in a folder,
+// with the arguments given.
 #pragma once
 
 #include <fcntl.h>
@@ -9,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -24,9 +25,9 @@ struct ProgramRun {
   int status = -1;  // exit code, or -1 when a signal ended the program
 };
 
-// `closed`: standard descriptors that the program starts without.
+// `args`: the program's arguments; `closed`: standard descriptors it starts without.
 inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool close_stdout = false,
-                              const std::vector<int>& closed = {}) {
+                              const std::vector<std::string>& args = {}, const std::vector<int>& closed = {}) {
   const std::string in_name = dir.file(".stdin"), out_name = dir.file(".stdout"),
                     err_name = dir.file(".stderr");
   write_bytes(in_name, input);
@@ -44,9 +45,11 @@ inline ProgramRun run_program(const TempDir& dir, const std::string& input, bool
   }
   posix_spawn_file_actions_addopen(&actions, 2, err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   for (const int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
-  char* argv[] = {const_cast<char*>(ZAVCHECK_BINARY), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(ZAVCHECK_BINARY)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  EXPECT_EQ(posix_spawn(&pid, ZAVCHECK_BINARY, &actions, nullptr, argv, environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, ZAVCHECK_BINARY, &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   if (close_stdout) ::close(pipe_fds[1]);
   int wstatus = 0;

@@ -1,0 +1,28 @@
+# The Debian package, made by `cpack -G DEB` in the build folder from the install
+# rules: zavcheck_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zavcheck)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word checker for word games, with its word list built in")
+set(ZAV_PACKAGE_MAINTAINER "ZAVcheck developers <zavcheck@example.org>" CACHE STRING
+    "The Debian package's maintainer: name <address>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAV_PACKAGE_MAINTAINER}")
+# The long description; CPack puts the summary before it and indents it for the
+# control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Type the words of a move on one line and zavcheck answers for the whole
+line: GOOD when every word is in its word list, BAD when at least one is not,
+without saying which. Every checked line is logged, time-stamped, to
+zavcheck.log in the current folder. With standard input or output redirected
+it checks line by line, for scripts.
+
+The word list (${ZAV_WORDS_NAME}, ${ZAV_WORDS_RIGHTS}) is compiled into the
+program: nothing is loaded when it starts.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The libraries the program needs, as dpkg-shlibdeps finds them: none when it is
+# linked statically, the sanitizers' run-time in a sanitizer build.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The install rules into a temporary prefix: the files in place, nothing else,
+# and the installed program at work in a folder of its own.
+# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or "">
+set -eu
+cmake=$1 build=$2 version=$3 notice=$4
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+doc=share/doc/zavcheck
+expected="bin/zavcheck $doc/README.md $doc/copyright${notice:+ $doc/$(basename "$notice")} share/man/man1/zavcheck.1"
+# shellcheck disable=SC2086  # one file a word
+expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
+actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | tr '\n' ' ')
+[ "$actual" = "$expected" ] || fail "installed: $actual; expected: $expected"
+[ -x "$prefix/bin/zavcheck" ] || fail "bin/zavcheck is not executable"
+if [ -n "$notice" ]; then
+  cmp -s "$notice" "$prefix/$doc/$(basename "$notice")" || fail "the word list's notice is not installed as it is"
+  grep -qF "$(head -n 1 "$notice")" "$prefix/$doc/copyright" || fail "copyright lacks the word list's notice"
+fi
+grep -q "^\.TH ZAVCHECK 1 .*\"zavcheck $version\"" "$prefix/share/man/man1/zavcheck.1" ||
+  fail "the manual page does not name version $version"
+
+cd "$work"  # away from the build: the installed program needs nothing of it
+first=$("$prefix/bin/zavcheck" --version | head -n 1)
+[ "$first" = "zavcheck $version" ] || fail "--version says '$first'"
+status=0
+out=$(printf 'cat dog\ncat xyzzy\n' | "$prefix/bin/zavcheck") || status=$?
+[ "$status" = 1 ] || fail "line mode ended with $status, not 1"
+[ "$out" = "$(printf 'GOOD   cat dog\n BAD   cat xyzzy')" ] || fail "line mode printed: $out"
+[ "$(grep -c . zavcheck.log)" = 2 ] || fail "the log in the working folder does not hold two records"
+status=0
+"$prefix/bin/zavcheck" --help >/dev/full 2>"$work/err" || status=$?
+[ "$status" = 217 ] || fail "--help into a full disk ended with $status, not 217"
+grep -q "cannot write to the standard output" "$work/err" || fail "--help into a full disk: $(cat "$work/err")"
+echo "install rules: all in place under a temporary prefix"

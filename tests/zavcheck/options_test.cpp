@@ -1,0 +1,98 @@
+// The command line, through the built program: what each argument prints where,
+// the exit status, and that the checker did not start (no verdict, no log).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "temp_dir.h"
+#include "zavcheck/options.h"
+
+namespace zavcheck {
+namespace {
+
+using testing::ProgramRun;
+using testing::run_program;
+using testing::TempDir;
+
+std::string refused(const std::string& problem) {
+  return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
+}
+
+// The words of the list the program was built with, counted from the list itself.
+std::string grouped_word_count() {
+  std::ifstream list(ZAV_WORDS_FILE);
+  std::size_t words = 0;
+  for (std::string line; std::getline(list, line);) words += !line.empty();
+  std::string digits = std::to_string(words), grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> out_has;  // pieces of standard output; none: it stays empty
+    std::string err;
+    int status;
+  };
+  const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
+                                  grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n";
+  const std::vector<std::string> usage = {"Usage: zavcheck [--help | --version]\n", "Line mode",
+                                          "zavcheck.log", "Exit status", "217"};
+  const std::vector<Case> cases = {
+      {{"--help"}, usage, "", 0},
+      {{"-h"}, usage, "", 0},
+      {{"--version"}, {version_out}, "", 0},
+      {{"--bogus"}, {}, refused("unknown option '--bogus'"), 2},
+      {{"--HELP"}, {}, refused("unknown option '--HELP'"), 2},
+      {{"--hel"}, {}, refused("unknown option '--hel'"), 2},
+      {{"--help=yes"}, {}, refused("unknown option '--help=yes'"), 2},
+      {{"-hv"}, {}, refused("unknown option '-hv'"), 2},
+      {{"-"}, {}, refused("unknown option '-'"), 2},
+      {{"--"}, {}, refused("unknown option '--'"), 2},
+      {{"moves.txt"}, {}, refused("unexpected argument 'moves.txt'"), 2},
+      {{""}, {}, refused("unexpected argument ''"), 2},
+      {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), 2},
+      {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), 2},
+      {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), 2},
+      // Control bytes are shown, not sent: the message must not reach a terminal as a command.
+      {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    const ProgramRun run = run_program(dir, "cat\n", false, c.args);  // a started checker would answer GOOD
+    if (c.out_has.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    for (const std::string& piece : c.out_has) EXPECT_NE(run.out.find(piece), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("zavcheck.log")));
+  }
+}
+
+TEST(Options, HelpAndItsShortFormPrintTheSameText) {
+  TempDir dir;
+  EXPECT_EQ(run_program(dir, "", false, {"-h"}).out, run_program(dir, "", false, {"--help"}).out);
+}
+
+TEST(Options, WithoutArgumentsTheCheckerRuns) {
+  // A program may be started with no name at all (argc 0): that too is no argument.
+  for (const std::vector<const char*>& ARGV : {std::vector<const char*>{}, {"zavcheck"}}) {
+    EXPECT_TRUE(read_command_line(ARGV).check);
+  }
+  TempDir dir;
+  EXPECT_EQ(run_program(dir, "cat\n").out, "GOOD   cat\n");
+}
+
+}  // namespace
+}  // namespace zavcheck
