@@ -107,25 +107,36 @@ bool CheckLog::open() {
 }
 
 void CheckLog::write_record(std::string_view OUT) {
+  add_record(OUT);
+  write_records();
+}
+
+void CheckLog::add_record(std::string_view OUT) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
   if (now.tv_sec != stamped_second_) {
     std::tm local{};
     ::localtime_r(&now.tv_sec, &local);
-    record_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
+    stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
     stamped_second_ = now.tv_sec;
   }
-  record_.resize(TIME_STAMP_PATTERN.size());
-  record_ += OUT;
-  record_ += "\r\n";
+  // Room for the whole record at once: appended in three steps, a record of a long
+  // line would otherwise make the batch double its size and copy itself.
+  records_.reserve(records_.size() + stamp_.size() + OUT.size() + 2);
+  records_ += stamp_;
+  records_ += OUT;
+  records_ += "\r\n";
+}
 
-  std::string_view rest = record_;
+void CheckLog::write_records() {
+  std::string_view rest = records_;
   while (!rest.empty()) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) fail("cannot write to", n == 0 ? EIO : errno);
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  records_.clear();
 }
 
 void CheckLog::close() {

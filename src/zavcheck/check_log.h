@@ -43,6 +43,12 @@ class CheckLog {
   // Writes the time stamp, OUT and CR LF in one write; a failure ends the run.
   void write_record(std::string_view OUT);
 
+  // Stamps a record for OUT with the time now and keeps it for write_records.
+  void add_record(std::string_view OUT);
+  // Hands every kept record to the operating system in one write (nothing to do
+  // when none is kept); a failed or short write ends the run.
+  void write_records();
+
   // Closes the log; a failure ends the run.
   void close();
 
@@ -55,8 +61,9 @@ class CheckLog {
   char time_separator_;
   int fd_ = -1;
   std::string failure_;
-  std::string record_;
-  std::time_t stamped_second_ = -1;  // the second that record_'s time stamp shows
+  std::string stamp_;
+  std::time_t stamped_second_ = -1;  // the second that stamp_ shows
+  std::string records_;              // kept by add_record, not yet written
 };
 
 }  // namespace zavcheck
