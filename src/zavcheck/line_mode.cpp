@@ -19,7 +19,7 @@ namespace {
 
 // The most taken by one read: it bounds the lines answered together, and so the
 // memory their records and verdicts take.
-constexpr std::size_t READ_SIZE = 1 << 16;
+constexpr std::size_t READ_SIZE = 1 << 15;
 
 // The bytes read and not yet taken as lines. It grows by realloc, which moves
 // the pages of a large block instead of copying them: a line longer than a read
