@@ -9,20 +9,20 @@
 namespace zavcheck {
 namespace {
 
-constexpr std::array<bool, 256> SEPARATES = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = is_word_delimiter(static_cast<unsigned char>(c));
-  table[static_cast<unsigned char>(REJECTION_MARK)] = true;
-  return table;
-}();
-
-constexpr std::array<char, 256> FOLDED = [] {
+// Every byte as it stands in a word, or 0 for one that separates words: the word
+// delimiters, and the rejection mark, so that an asterisk in a verdict text always
+// marks a rejected word. A zero byte is a delimiter, so no word byte becomes 0.
+constexpr std::array<char, 256> IN_WORD = [] {
   std::array<char, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+  for (int c = 0; c < 256; ++c) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool separates = is_word_delimiter(u) || u == static_cast<unsigned char>(REJECTION_MARK);
+    table[u] = separates ? '\0' : static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+  }
   return table;
 }();
 
-bool separates(char c) { return SEPARATES[static_cast<unsigned char>(c)]; }
+char in_word(char c) { return IN_WORD[static_cast<unsigned char>(c)]; }
 
 // Lines longer than this get a room for their verdict text that is counted, not
 // estimated: the estimate is half as much again as the line, which for a very long
@@ -37,11 +37,11 @@ std::size_t verdict_room(std::string_view text) {
     return GOOD_PREFIX.size() + text.size() + 1 + (text.size() + 1) / 2;
   }
   std::size_t room = GOOD_PREFIX.size();
-  bool in_word = false;
+  bool after_word_byte = false;
   for (const char c : text) {
-    const bool word_byte = !separates(c);
-    room += word_byte ? 1 + (in_word ? 0 : 2) : 0;
-    in_word = word_byte;
+    const bool word_byte = in_word(c) != '\0';
+    room += word_byte ? 1 + (after_word_byte ? 0 : 2) : 0;
+    after_word_byte = word_byte;
   }
   return room;
 }
@@ -58,11 +58,11 @@ LineVerdict check_words(std::string_view text, std::string& OUT) {
   const char* at = text.data();
   const char* const end = at + text.size();
   for (;;) {
-    while (at != end && separates(*at)) ++at;
+    while (at != end && in_word(*at) == '\0') ++at;
     if (at == end) break;
     *out++ = ' ';
     char* const word = out;
-    while (at != end && !separates(*at)) *out++ = FOLDED[static_cast<unsigned char>(*at++)];
+    for (char c; at != end && (c = in_word(*at)) != '\0'; ++at) *out++ = c;
     *out = '\0';
     if (!zav::VALID(word)) {
       *out++ = REJECTION_MARK;
