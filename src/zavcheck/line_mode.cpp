@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "common/fatal.h"
@@ -23,7 +24,8 @@ constexpr std::size_t READ_SIZE = 1 << 15;
 
 // The bytes read and not yet taken as lines. It grows by realloc, which moves
 // the pages of a large block instead of copying them: a line longer than a read
-// costs about its own length here, never twice that while the buffer grows.
+// costs about its own length here, never twice that while the buffer grows, and
+// gives the memory back once it has been checked.
 class Input {
  public:
   Input() = default;
@@ -31,12 +33,9 @@ class Input {
   Input& operator=(const Input&) = delete;
   ~Input() { std::free(data_); }
 
-  std::string_view unread() const { return {data_ + begin_, end_ - begin_}; }
-  void take(std::size_t count) { begin_ += count; }
-
-  // Reads once, at most READ_SIZE bytes after the unread ones; 0 at the end of
-  // the input. A read failure ends the run.
-  std::size_t read_from(int fd) {
+  // Reads once, at most READ_SIZE bytes after the unread ones; false at the end
+  // of the input. A read failure ends the run.
+  bool read_from(int fd) {
     if (begin_ > 0) {  // only the start of a line is left: it moves to the front
       std::memmove(data_, data_ + begin_, end_ - begin_);
       end_ -= begin_;
@@ -48,14 +47,45 @@ class Input {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) common::fatal(std::string("cannot read the standard input: ") + std::strerror(errno));
       end_ += static_cast<std::size_t>(n);
-      return static_cast<std::size_t>(n);
+      return n > 0;
+    }
+  }
+
+  // The next complete line without its line end, taken; at the end of the input
+  // also a last line without one. The line stays valid until the next call of
+  // read_from or fit.
+  std::optional<std::string_view> next_line(bool at_end) {
+    const std::size_t unsearched = end_ - begin_ - searched_;
+    const char* const from = data_ + begin_ + searched_;
+    const auto* const line_end = static_cast<const char*>(std::memchr(from, '\n', unsearched));
+    const std::string_view line(data_ + begin_, static_cast<std::size_t>((line_end != nullptr ? line_end : from + unsearched) -
+                                                                         (data_ + begin_)));
+    if (line_end == nullptr && (!at_end || line.empty())) {
+      searched_ = line.size();  // read again from there, not from the line's start
+      return std::nullopt;
+    }
+    begin_ += line.size() + (line_end != nullptr ? 1 : 0);
+    searched_ = 0;
+    return line;
+  }
+
+  // Gives back what a long line took, once nothing refers to it any longer.
+  void fit() {
+    if (capacity_ <= READ_SIZE) return;
+    std::memmove(data_, data_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    const std::size_t capacity = std::max(READ_SIZE, end_);
+    if (void* const data = std::realloc(data_, capacity); data != nullptr) {  // if not, it stays as it was
+      data_ = static_cast<char*>(data);
+      capacity_ = capacity;
     }
   }
 
   void release() {
     std::free(data_);
     data_ = nullptr;
-    capacity_ = begin_ = end_ = 0;
+    capacity_ = begin_ = end_ = searched_ = 0;
   }
 
  private:
@@ -70,8 +100,9 @@ class Input {
 
   char* data_ = nullptr;
   std::size_t capacity_ = 0;
-  std::size_t begin_ = 0;
+  std::size_t begin_ = 0;     // the unread bytes are those from begin_ to end_
   std::size_t end_ = 0;
+  std::size_t searched_ = 0;  // how many of them hold no line end
 };
 
 void write_all(int fd, std::string_view text) {
@@ -103,12 +134,15 @@ class LineRun {
  public:
   LineRun(int out, CheckLog& log) : out_(out), log_(log) {}
 
-  void check(std::string_view line) {
-    const LineVerdict verdict = check_words(line, OUT_);
-    if (verdict != LineVerdict::NO_WORD) {
-      all_good_ = all_good_ && verdict == LineVerdict::GOOD;
+  // Checks a line, which need not stay valid after this.
+  void check(std::string_view line) { verdict_ = check_words(line, OUT_); }
+
+  // Keeps the record of the line checked last and its verdict.
+  void keep() {
+    if (verdict_ != LineVerdict::NO_WORD) {
+      all_good_ = all_good_ && verdict_ == LineVerdict::GOOD;
       log_.add_record(OUT_);
-      if (verdict == LineVerdict::BAD) drop_marks(OUT_);
+      if (verdict_ == LineVerdict::BAD) drop_marks(OUT_);
       // The first verdict of a batch takes the text's buffer rather than a copy
       // of it: a line longer than a read is always the first of its batch.
       if (verdicts_.empty()) {
@@ -142,6 +176,7 @@ class LineRun {
   CheckLog& log_;
   std::string OUT_;
   std::string verdicts_;
+  LineVerdict verdict_ = LineVerdict::NO_WORD;
   std::uint64_t lines_ = 0;  // done: checked, or found without a word
   bool all_good_ = true;
 };
@@ -157,19 +192,12 @@ int run_lines(int in, int out, CheckLog& log) {
   Input input;
   try {
     for (bool more = true; more;) {
-      const std::size_t searched = input.unread().size();  // the start of a line: no line end in it
-      more = input.read_from(in) > 0;
-      std::string_view rest = input.unread();
-      std::size_t from = searched;
-      for (std::size_t end; (end = rest.find('\n', from)) != std::string_view::npos; from = 0) {
-        run.check(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
+      more = input.read_from(in);
+      while (const std::optional<std::string_view> line = input.next_line(!more)) {
+        run.check(*line);
+        input.fit();  // before the record takes its memory
+        run.keep();
       }
-      if (!more && !rest.empty()) {  // a last line without its line end
-        run.check(rest);
-        rest = {};
-      }
-      input.take(input.unread().size() - rest.size());
       run.answer();
     }
   } catch (const std::bad_alloc&) {
