@@ -122,7 +122,8 @@ IFS='|' read -r FLOOR_LOG_WRITES FLOOR_ALL_WRITES <<<"$(count_writes floor)"
 # one-letter words, each rejected: the longest verdict text a line can give.
 tr '\n' ' ' <"$TEXT" >"$WORK/long.txt"
 LONG_BYTES=$(stat -c %s "$WORK/long.txt")
-yes q | tr '\n' ' ' | head -c "$LONG_BYTES" >"$WORK/letters.txt"
+python3 -c 'import sys; n = int(sys.argv[1]); sys.stdout.write(("q " * (n // 2 + 1))[:n])' "$LONG_BYTES" \
+  >"$WORK/letters.txt"
 declare -A LONG_RSS LONG_TIME
 for key in long letters; do
   rm -f "$WORK/zav/zavcheck.log"
@@ -346,7 +347,7 @@ $(start_row hunspell "\`hunspell -l\`, one word")
     # start-up: the same programs with the line "cat" on the standard input, output to /dev/null
     # writes: strace -f -y -e trace=write zavcheck < batch.txt, counting writes to zavcheck.log and all
     #         writes, and the same for the write floor
-    # long lines: tr '\\n' ' ' < batch.txt > long.txt; yes q | tr '\\n' ' ' | head -c $LONG_BYTES > letters.txt
+    # long lines: tr '\\n' ' ' < batch.txt > long.txt; a line of "q q q ..." as long > letters.txt
     #         zavcheck < long.txt > out.long; zavcheck < letters.txt > out.letters
     # profile:    valgrind --tool=callgrind zavcheck < (the first $PROFILE_LINES lines)
 

@@ -43,6 +43,8 @@ TEST(CheckWords, TakesAnyBytesAsText) {
       {" .,;:()[]{}'\"`/\\\t\r\x01\x1F ", "", LineVerdict::NO_WORD},  // every delimiter but the zero
       {"**", "", LineVerdict::NO_WORD},
       {"CAT Dog", "GOOD   cat dog", LineVerdict::GOOD},
+      {"  cat,,;dog. ", "GOOD   cat dog", LineVerdict::GOOD},
+      {"cat's (dog) {zebra}", " BAD   cat s* dog zebra", LineVerdict::BAD},
       {"cat\xC9 @Cat [cat]", " BAD   cat\xC9* @cat* cat", LineVerdict::BAD},  // no byte folded but A to Z
       {std::string("cat\0dog", 7), "GOOD   cat dog", LineVerdict::GOOD},        // a zero ends no look-up early
       {"cat*dog*", "GOOD   cat dog", LineVerdict::GOOD},
