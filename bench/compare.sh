@@ -225,6 +225,15 @@ LONG_MIB=$(calc '%.1f' "$LONG_BYTES / 1048576")
 long_ratio() { calc '%.2f' "${LONG_RSS[$1]} * 1024 / $LONG_BYTES"; }
 # Above the peak of the batch run, whose lines are short: what the line itself costs.
 long_above() { calc '%.2f' "(${LONG_RSS[$1]} - ${BR[zav]}) * 1024 / $LONG_BYTES"; }
+FLOOR_NOTE=""
+if awk "BEGIN { exit !($FLOOR_RATIO > 1.5) }"; then
+  FLOOR_NOTE="
+  The target of 1.5 times the floor is not met: the reads and writes cost
+  $(calc '%.2f' "${BT[floor]} * 1000 / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $LINES") µs, that is
+  $(calc '%.0f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $WORDS_IN") ns a word, of which the look-ups are the greater part (below); with batched
+  writes the floor is a few copies of memory, and no look-up of a word costs less than a
+  few cache misses in the word graph."
+fi
 FLOOR_RATIOS="the floor itself is $(calc '%.0f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
   $(calc '%.1f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
 
@@ -261,7 +270,7 @@ the \`zavcheck.log\` there, the records of all the lines of one read with one wr
 their verdicts with one. The write floor (\`bench/write_floor.cpp\`) checks nothing: given
 zavcheck's log and output for the text, it reads the text as zavcheck does and writes those same
 bytes, read by read, in the same number of writes, the least that line mode's reads and writes
-can cost on this machine. Medians of $BATCH_REPS runs each; "against zavcheck" is the program's time
+can cost on this machine (its peak resident size counts the pages of the two files it maps). Medians of $BATCH_REPS runs each; "against zavcheck" is the program's time
 divided by zavcheck's; the peak resident size is the largest of the runs.
 
 | Program | Median | Fastest | Lines per second | Against zavcheck | User | System | Peak resident | Words rejected |
@@ -276,6 +285,15 @@ Under strace, zavcheck made $(grouped "$LOG_WRITES") writes to its log for the $
 $(grouped "$FLOOR_ALL_WRITES"); zavcheck rejected exactly the $(grouped $ABSENT) absent words, and the floor's output
 was zavcheck's to the byte.
 
+The peers do more than test membership: they split the text into words by their own rules,
+try the capitalisations a word may take, and strip prefixes and suffixes by their affix rules
+to find a stem in their lexicon (hunspell also joins compounds); both are built around
+suggestions for a rejected word, which \`-l\` and \`list\` do not ask for. Their lexicons also
+differ from zavcheck's: \`en_US\` in both is SCOWL's American list up to size 60, against
+\`data/words.txt\`'s English, American and British words up to size 80, so they reject many of
+the listed words (and each a different number). The comparison is of the time to answer for the
+same text, not of the same answers.
+
 ### One long line
 
 The same text with its line ends made spaces, $LONG_MIB MiB without a line end, and a line as
@@ -286,15 +304,6 @@ can: the log's record is half as long again as the line.
 |---|---:|---:|---:|---:|
 | the batch text's words | $(seconds "${LONG_TIME[long]}") | $(mib "${LONG_RSS[long]}") | $(long_ratio long) | $(long_above long) |
 | one-letter words | $(seconds "${LONG_TIME[letters]}") | $(mib "${LONG_RSS[letters]}") | $(long_ratio letters) | $(long_above letters) |
-
-The peers do more than test membership: they split the text into words by their own rules,
-try the capitalisations a word may take, and strip prefixes and suffixes by their affix rules
-to find a stem in their lexicon (hunspell also joins compounds); both are built around
-suggestions for a rejected word, which \`-l\` and \`list\` do not ask for. Their lexicons also
-differ from zavcheck's: \`en_US\` in both is SCOWL's American list up to size 60, against
-\`data/words.txt\`'s English, American and British words up to size 80, so they reject many of
-the listed words (and each a different number). The comparison is of the time to answer for the
-same text, not of the same answers.
 
 ### Start-up
 
@@ -330,7 +339,7 @@ $(start_row hunspell "\`hunspell -l\`, one word")
   writes of the same bytes. Against the peers,
   $FLOOR_RATIOS. The rest of zavcheck's time,
   $(seconds "$(calc '%.0f' "${BT[zav]} - ${BT[floor]}")"), is its own work: callgrind counts $(grouped "$ZAV_IPL") instructions a line in zavcheck
-  against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in $ZAV_TOP.
+  against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in $ZAV_TOP.$FLOOR_NOTE
 - Start-up: loading the C++ run-time libraries costs $(calc '%.2f ms' "(${ST[empty_cxx]} - ${ST[empty]}) / 1e3") over the empty
   program, and zavcheck takes $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_cxx]}) / 1e3") against that program with the same libraries
   (its own start: the locale, the log, the check).
