@@ -229,7 +229,7 @@ FLOOR_NOTE=""
 if awk "BEGIN { exit !($FLOOR_RATIO > 1.5) }"; then
   FLOOR_NOTE="
   The target of 1.5 times the floor is not met: the reads and writes cost
-  $(calc '%.2f' "${BT[floor]} * 1000 / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $LINES") µs, that is
+  $(calc '%.2f' "${BT[floor]} / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) / $LINES") µs, that is
   $(calc '%.0f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $WORDS_IN") ns a word, of which the look-ups are the greater part (below); with batched
   writes the floor is a few copies of memory, and no look-up of a word costs less than a
   few cache misses in the word graph."
