@@ -81,8 +81,18 @@ LineVerdict check_words(std::string_view text, std::string& OUT) {
 
 void check_line(std::string_view TOCHECK, Verdict& verdict) {
   verdict.good = check_words(TOCHECK, verdict.OUT) != LineVerdict::BAD;
-  verdict.shown = verdict.OUT;
-  drop_marks(verdict.shown);
+  verdict.shown.clear();
+  append_shown(verdict.shown, verdict.OUT);
+}
+
+void append_shown(std::string& to, std::string_view OUT) {
+  // A piece at a time between the marks, which are few: most words are in the list.
+  for (std::size_t from = 0;;) {
+    const std::size_t mark = OUT.find(REJECTION_MARK, from);
+    to.append(OUT.substr(from, mark - from));
+    if (mark == std::string_view::npos) return;
+    from = mark + 1;
+  }
 }
 
 void drop_marks(std::string& OUT) { std::erase(OUT, REJECTION_MARK); }

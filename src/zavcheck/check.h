@@ -34,7 +34,9 @@ LineVerdict check_words(std::string_view text, std::string& OUT);
 // Fills `verdict`, reusing its buffers.
 void check_line(std::string_view TOCHECK, Verdict& verdict);
 
-// Drops the rejection marks from a verdict text, in place: its shown form.
+// The shown form of a verdict text, OUT without its rejection marks: appended to
+// `to`, or made in place.
+void append_shown(std::string& to, std::string_view OUT);
 void drop_marks(std::string& OUT);
 
 }  // namespace zavcheck

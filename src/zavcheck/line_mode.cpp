@@ -142,13 +142,13 @@ class LineRun {
     if (verdict_ != LineVerdict::NO_WORD) {
       all_good_ = all_good_ && verdict_ == LineVerdict::GOOD;
       log_.add_record(OUT_);
-      if (verdict_ == LineVerdict::BAD) drop_marks(OUT_);
       // The first verdict of a batch takes the text's buffer rather than a copy
       // of it: a line longer than a read is always the first of its batch.
       if (verdicts_.empty()) {
+        drop_marks(OUT_);
         verdicts_.swap(OUT_);
       } else {
-        verdicts_ += OUT_;
+        append_shown(verdicts_, OUT_);
       }
     }
     verdicts_ += '\n';
