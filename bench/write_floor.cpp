@@ -1,7 +1,7 @@
 // write_floor: the least that line mode can cost on this machine for the bytes it
 // writes. Given the log and the output of a zavcheck run over the same input, it
-// reads the standard input as zavcheck does (reads of 32 KiB, lines carried over
-// from one read to the next) and, for the complete lines of every read, appends
+// reads the standard input as zavcheck does (reads of 32 KiB less the start of a
+// line carried over from the read before) and, for the complete lines of every read, appends
 // their records to zavcheck.log in the working directory with one write and then
 // their output lines to the standard output with one write. It writes the same
 // bytes in the same number of writes and checks nothing, so the difference
@@ -91,15 +91,16 @@ int main(int argc, char** argv) {
     shown = out_end;
   };
 
-  static char buffer[1 << 16];
+  // zavcheck's buffer as long as no line is longer than a read: the start of a
+  // line is carried to the front, and the read fills the room after it.
+  static char buffer[1 << 15];
   std::size_t begin = 0, end = 0;
   for (bool more = true; more;) {
     std::memmove(buffer, buffer + begin, end - begin);
     end -= begin;
     begin = 0;
     if (end == sizeof buffer) mismatch("a line longer than 32 KiB");
-    const std::size_t room = std::min<std::size_t>(1 << 15, sizeof buffer - end);
-    const ssize_t n = ::read(STDIN_FILENO, buffer + end, room);
+    const ssize_t n = ::read(STDIN_FILENO, buffer + end, sizeof buffer - end);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail("standard input");
     more = n > 0;
