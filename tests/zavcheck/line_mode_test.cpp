@@ -296,6 +296,7 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
     EXPECT_EQ(program.wait(), 217);
     const std::vector<std::string> logged = log_records(read_bytes(dir.file("zavcheck.log")));
     EXPECT_EQ(logged.size(), static_cast<std::size_t>(lines / 2));
+    EXPECT_FALSE(program.unread_output().empty()) << "the reads before the failing one were not answered";
     expect_every_verdict_logged(program.unread_output(), logged);
   }
 }
