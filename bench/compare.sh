@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # zavcheck side by side with the spell checkers people would use instead: the
-# same generated text through zavcheck's line mode, `hunspell -l` and
-# `aspell list` (batch checking and peak resident size), and one line from exec
-# to exit against the same peers and against an empty program (start-up). One
-# run, several repetitions of each taken in turn, medians. The figures, the
-# ratios against the targets and the commands replace the system section of
-# docs/performance.md. A benchmark, not a test: it fails only when a program
-# gives a wrong count or cannot be run.
+# same generated text through zavcheck's line mode, a write floor that writes
+# zavcheck's bytes without checking, `hunspell -l` and `aspell list` (batch
+# checking and peak resident size, with the writes counted by strace), the same
+# text as one long line (memory), and one line from exec to exit against the same
+# peers and against an empty program (start-up). One run, several repetitions of
+# each taken in turn, medians. The figures, the ratios against the targets and
+# the commands replace the system section of docs/performance.md. A benchmark,
+# not a test: it fails only when a program gives a wrong count or cannot be run.
 #
 #   bench/compare.sh
 #
@@ -43,13 +44,21 @@ WORDS_IN=$(wc -w <"$TEXT")
 TEXT_SHA=$(sha256sum "$TEXT" | cut -c1-16)
 ((WORDS_IN == LISTED + ABSENT)) || die "the batch text holds $WORDS_IN words"
 
+# zavcheck's own log and output for a text, which the write floor writes again:
+# reference TEXT DIR
+reference() {
+  mkdir -p "$2"
+  (cd "$2" && "$ZAVCHECK" <"$1" >"$2/out") || [[ $? == 1 ]] || die "zavcheck failed on $1"
+}
+reference "$TEXT" "$WORK/reference"
+
 least() { printf '%s\n' "$@" | sort -g | head -1; }
 greatest() { printf '%s\n' "$@" | sort -g | tail -1; }
 
 # The programs, by key; zavcheck and the write floor each run in a folder of their own.
 declare -A COMMAND=(
   [zav]="$ZAVCHECK"
-  [floor]="$TOOLS/write_floor"
+  [floor]="$TOOLS/write_floor $WORK/reference/zavcheck.log $WORK/reference/out"
   [aspell]="aspell list -d en_US"
   [hunspell]="hunspell -l -d en_US"
   [empty]="$TOOLS/empty"
@@ -86,16 +95,44 @@ ZAV_REJECTED=$(tr -cd '*' <"$WORK/zav/zavcheck.log" | wc -c)
 ((ZAV_REJECTED == ABSENT)) || die "zavcheck rejected $ZAV_REJECTED words, not $ABSENT"
 VERDICTS=$(wc -l <"$WORK/out.zav")
 ((VERDICTS == LINES)) || die "zavcheck printed $VERDICTS verdicts for $LINES lines"
+cmp -s "$WORK/out.zav" "$WORK/out.floor" || die "the write floor's output is not zavcheck's"
+(($(stat -c %s "$WORK/zav/zavcheck.log") == $(stat -c %s "$WORK/floor/zavcheck.log"))) ||
+  die "the write floor's log is not as long as zavcheck's"
 declare -A REJECTED=([zav]=$ZAV_REJECTED [floor]="-")
 REJECTED[aspell]=$(wc -l <"$WORK/out.aspell")
 REJECTED[hunspell]=$(wc -l <"$WORK/out.hunspell")
 
-# The log writes, counted by strace on a run of its own (not timed).
-rm -f "$WORK/zav/zavcheck.log"
-(cd "$WORK/zav" && strace -qq -f -y -e trace=write -e signal=none -o "$WORK/strace.txt" \
-  "$ZAVCHECK" <"$TEXT" >/dev/null) || [[ $? == 1 ]] || die "zavcheck failed under strace"
-LOG_WRITES=$(grep -c 'zavcheck\.log>' "$WORK/strace.txt" || true)
-ALL_WRITES=$(grep -c '^[0-9]* *write(' "$WORK/strace.txt" || true)
+# The writes, counted by strace on a run of their own (not timed): key -> "log writes|all writes"
+count_writes() {
+  local dir
+  dir=$(folder "$1")
+  rm -f "$dir/zavcheck.log"
+  # shellcheck disable=SC2086  # the command is words on purpose
+  (cd "$dir" && strace -qq -f -y -e trace=write -e signal=none -o "$WORK/strace.$1" \
+    ${COMMAND[$1]} <"$TEXT" >/dev/null) || [[ $? == "${EXIT_WANTED[$1]}" ]] || die "$1 failed under strace"
+  echo "$(grep -c 'zavcheck\.log>' "$WORK/strace.$1" || true)|$(grep -c '^[0-9]* *write(' "$WORK/strace.$1" || true)"
+}
+IFS='|' read -r LOG_WRITES ALL_WRITES <<<"$(count_writes zav)"
+IFS='|' read -r FLOOR_LOG_WRITES FLOOR_ALL_WRITES <<<"$(count_writes floor)"
+((LOG_WRITES == FLOOR_LOG_WRITES && ALL_WRITES == FLOOR_ALL_WRITES)) ||
+  die "the write floor made $FLOOR_LOG_WRITES log writes of $FLOOR_ALL_WRITES, zavcheck $LOG_WRITES of $ALL_WRITES"
+
+# ---- one long line ----------------------------------------------------------
+# The batch text with its line ends made spaces, and a line of as many bytes of
+# one-letter words, each rejected: the longest verdict text a line can give.
+tr '\n' ' ' <"$TEXT" >"$WORK/long.txt"
+LONG_BYTES=$(stat -c %s "$WORK/long.txt")
+python3 -c 'import sys; n = int(sys.argv[1]); sys.stdout.write(("q " * (n // 2 + 1))[:n])' "$LONG_BYTES" \
+  >"$WORK/letters.txt"
+declare -A LONG_RSS LONG_TIME
+for key in long letters; do
+  rm -f "$WORK/zav/zavcheck.log"
+  runstat -i "$WORK/$key.txt" -o "$WORK/out.$key" -C "$WORK/zav" -- "$ZAVCHECK"
+  ((R_exit == 1)) || die "zavcheck ended with exit status $R_exit on the long line $key"
+  (($(wc -l <"$WORK/out.$key") == 1)) || die "zavcheck printed no single verdict for the long line $key"
+  LONG_RSS[$key]=$R_max_rss_kb
+  LONG_TIME[$key]=$R_median_us
+done
 
 # Instructions a line, by callgrind, over the first lines of the text.
 head -n $PROFILE_LINES "$TEXT" >"$WORK/profile.txt"
@@ -129,6 +166,8 @@ print(f"{total / lines:.0f}|" + ", ".join(top))
 ' "$PROFILE_LINES"
 }
 IFS='|' read -r ZAV_IPL ZAV_TOP <<<"$(profile zav)"
+reference "$WORK/profile.txt" "$WORK/profile-reference"
+COMMAND[floor]="$TOOLS/write_floor $WORK/profile-reference/zavcheck.log $WORK/profile-reference/out"
 IFS='|' read -r FLOOR_IPL _ <<<"$(profile floor)"
 
 # ---- start-up ---------------------------------------------------------------
@@ -180,16 +219,23 @@ yes_no() { awk "BEGIN { exit !($1) }" && echo yes || echo no; }
 
 HUNSPELL_RATIO=$(calc '%.1f' "${BT[hunspell]} / ${BT[zav]}")
 ASPELL_RATIO=$(calc '%.2f' "${BT[aspell]} / ${BT[zav]}")
+FLOOR_RATIO=$(calc '%.1f' "${BT[zav]} / ${BT[floor]}")
 START_ABOVE=$(calc '%.0f' "${ST[zav]} - ${ST[empty]}")
-RSS_PEERS=$(least "${BR[aspell]}" "${BR[hunspell]}")
-WRITE_US=$(calc '%.2f' "${BT[floor]} / $LINES")
+LONG_MIB=$(calc '%.1f' "$LONG_BYTES / 1048576")
+long_ratio() { calc '%.2f' "${LONG_RSS[$1]} * 1024 / $LONG_BYTES"; }
+# Above the peak of the batch run, whose lines are short: what the line itself costs.
+long_above() { calc '%.2f' "(${LONG_RSS[$1]} - ${BR[zav]}) * 1024 / $LONG_BYTES"; }
 FLOOR_NOTE=""
-if awk "BEGIN { exit !(${BT[floor]} > 150000) }"; then
-  FLOOR_NOTE="On this machine the floor alone is above the 0.15 s of the target, so with one log
-  write a line that target cannot be met here, whatever zavcheck does between the writes. "
+if awk "BEGIN { exit !($FLOOR_RATIO > 1.5) }"; then
+  FLOOR_NOTE="
+  The target of 1.5 times the floor is not met: the reads and writes cost
+  $(calc '%.2f' "${BT[floor]} / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) / $LINES") µs, that is
+  $(calc '%.0f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $WORDS_IN") ns a word, of which the look-ups are the greater part (below); with batched
+  writes the floor is a few copies of memory, and no look-up of a word costs less than a
+  few cache misses in the word graph."
 fi
-FLOOR_RATIOS="the floor itself is $(calc '%.1f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
-  $(calc '%.2f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
+FLOOR_RATIOS="the floor itself is $(calc '%.0f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
+  $(calc '%.1f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
 
 batch_row() { # key label
   local key=$1 label=$2 ratio
@@ -220,9 +266,11 @@ The text: $(grouped "$WORDS_IN") words, $(grouped $LISTED) drawn from \`data/wor
 random strings of 4 to 10 letters that it does not hold, $PER_LINE a line, $(grouped "$LINES") lines
 (seed $SEED, sha256 $TEXT_SHA…). Each program reads it on its standard input and writes to a
 file; zavcheck runs in line mode in an empty working folder and appends one record a line to
-the \`zavcheck.log\` there. The write floor is a program of the same shape that checks nothing:
-it reads the lines and appends each to a log with one write, the least one log write a line can
-cost on this machine. Medians of $BATCH_REPS runs each; "against zavcheck" is the program's time
+the \`zavcheck.log\` there, the records of all the lines of one read with one write and then
+their verdicts with one. The write floor (\`bench/write_floor.cpp\`) checks nothing: given
+zavcheck's log and output for the text, it reads the text as zavcheck does and writes those same
+bytes, read by read, in the same number of writes, the least that line mode's reads and writes
+can cost on this machine (its peak resident size counts the pages of the two files it maps). Medians of $BATCH_REPS runs each; "against zavcheck" is the program's time
 divided by zavcheck's; the peak resident size is the largest of the runs.
 
 | Program | Median | Fastest | Lines per second | Against zavcheck | User | System | Peak resident | Words rejected |
@@ -232,9 +280,10 @@ $(batch_row floor "write floor (no checking)")
 $(batch_row aspell "\`aspell list\`")
 $(batch_row hunspell "\`hunspell -l\`")
 
-Under strace, zavcheck made $(grouped "$LOG_WRITES") writes to its log for the $(grouped "$LINES") lines, one a line
-($(grouped "$ALL_WRITES") writes in all, the rest to the standard output), and it rejected exactly the
-$(grouped $ABSENT) absent words.
+Under strace, zavcheck made $(grouped "$LOG_WRITES") writes to its log for the $(grouped "$LINES") lines
+($(grouped "$ALL_WRITES") writes in all, the rest to the standard output), the write floor $(grouped "$FLOOR_LOG_WRITES") and
+$(grouped "$FLOOR_ALL_WRITES"); zavcheck rejected exactly the $(grouped $ABSENT) absent words, and the floor's output
+was zavcheck's to the byte.
 
 The peers do more than test membership: they split the text into words by their own rules,
 try the capitalisations a word may take, and strip prefixes and suffixes by their affix rules
@@ -244,6 +293,17 @@ differ from zavcheck's: \`en_US\` in both is SCOWL's American list up to size 60
 \`data/words.txt\`'s English, American and British words up to size 80, so they reject many of
 the listed words (and each a different number). The comparison is of the time to answer for the
 same text, not of the same answers.
+
+### One long line
+
+The same text with its line ends made spaces, $LONG_MIB MiB without a line end, and a line as
+long of one-letter words (\`q q q …\`), each rejected, which gives the longest verdict text a line
+can: the log's record is half as long again as the line.
+
+| Line | Time | Peak resident | Against the line's length | Above the batch run's peak, against the line's length |
+|---|---:|---:|---:|---:|
+| the batch text's words | $(seconds "${LONG_TIME[long]}") | $(mib "${LONG_RSS[long]}") | $(long_ratio long) | $(long_above long) |
+| one-letter words | $(seconds "${LONG_TIME[letters]}") | $(mib "${LONG_RSS[letters]}") | $(long_ratio letters) | $(long_above letters) |
 
 ### Start-up
 
@@ -265,19 +325,21 @@ $(start_row hunspell "\`hunspell -l\`, one word")
 
 | Target | Wanted | Measured | Met |
 |---|---|---|---|
-| Batch text, one log write a line | at most 0.15 s | $(seconds "${BT[zav]}"), $(grouped "$LOG_WRITES") log writes | $(yes_no "${BT[zav]} <= 150000 && $LOG_WRITES == $LINES") |
-| Against \`hunspell -l\` | 65 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 65") |
-| Against \`aspell list\` | 4.5 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 4.5") |
+| Against \`hunspell -l\` | 80 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 80") |
+| Against \`aspell list\` | 6 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 6") |
+| Against the write floor | within 1.5 times its time | ${FLOOR_RATIO} times | $(yes_no "$FLOOR_RATIO <= 1.5") |
+| Log writes, batch text | a few hundred, not one a line | $(grouped "$LOG_WRITES") | $(yes_no "$LOG_WRITES < 1000") |
 | Start-up | within 0.1 ms of the empty program | $(calc '%+.2f ms' "$START_ABOVE / 1e3") | $(yes_no "$START_ABOVE <= 100") |
-| Peak resident size | below either peer's ($(mib "${BR[aspell]}"), $(mib "${BR[hunspell]}")) | $(mib "${BR[zav]}") | $(yes_no "${BR[zav]} < $RSS_PEERS") |
+| Peak resident size, batch text | below 2 MiB | $(mib "${BR[zav]}") | $(yes_no "${BR[zav]} < 2048") |
+| Memory for a long line | about three times its length at most, plus a constant | $(long_above long) and $(long_above letters) times | $(yes_no "$(long_above letters) <= 3") |
 
 ### Where zavcheck's time goes
 
-- Batch: the write floor takes $(seconds "${BT[floor]}") of zavcheck's $(seconds "${BT[zav]}"), $WRITE_US µs a line for the
-  read, the log write and the buffered verdict. ${FLOOR_NOTE}Against the peers,
+- Batch: the write floor takes $(seconds "${BT[floor]}") of zavcheck's $(seconds "${BT[zav]}") for the reads and the
+  writes of the same bytes. Against the peers,
   $FLOOR_RATIOS. The rest of zavcheck's time,
   $(seconds "$(calc '%.0f' "${BT[zav]} - ${BT[floor]}")"), is its own work: callgrind counts $(grouped "$ZAV_IPL") instructions a line in zavcheck
-  against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in $ZAV_TOP.
+  against $(grouped "$FLOOR_IPL") in the floor (first $(grouped $PROFILE_LINES) lines), most of them in $ZAV_TOP.$FLOOR_NOTE
 - Start-up: loading the C++ run-time libraries costs $(calc '%.2f ms' "(${ST[empty_cxx]} - ${ST[empty]}) / 1e3") over the empty
   program, and zavcheck takes $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_cxx]}) / 1e3") against that program with the same libraries
   (its own start: the locale, the log, the check).
@@ -287,11 +349,15 @@ $(start_row hunspell "\`hunspell -l\`, one word")
     $GENERATE
     # batch, $BATCH_REPS times each, in turn; zavcheck in an empty folder:
     zavcheck < batch.txt > out.zav              # exit status 1: some lines are BAD
-    bench-tools/write_floor < batch.txt > out.floor
+    bench-tools/write_floor zavcheck.log out.zav < batch.txt > out.floor   # zavcheck's log and output
+                                                # of a run of its own, in a folder of its own
     aspell list -d en_US < batch.txt > out.aspell
     hunspell -l -d en_US < batch.txt > out.hunspell
     # start-up: the same programs with the line "cat" on the standard input, output to /dev/null
-    # log writes: strace -f -y -e trace=write zavcheck < batch.txt, counting writes to zavcheck.log
+    # writes: strace -f -y -e trace=write zavcheck < batch.txt, counting writes to zavcheck.log and all
+    #         writes, and the same for the write floor
+    # long lines: tr '\\n' ' ' < batch.txt > long.txt; a line of "q q q ..." as long > letters.txt
+    #         zavcheck < long.txt > out.long; zavcheck < letters.txt > out.letters
     # profile:    valgrind --tool=callgrind zavcheck < (the first $PROFILE_LINES lines)
 
 Every run is spawned by \`bench/runstat.cpp\` (posix_spawn, wall time from the spawn to the

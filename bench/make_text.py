@@ -4,9 +4,10 @@
 The words are drawn, with a fixed seed, from the word list (listed words) and
 from random letter strings that the list does not hold (absent words), mixed
 in random order and written a fixed number to a line. With --noise, some lines
-are made blank, or blank once only letters and spaces are kept, and some words
-are given capitals and stray characters, so that a run must skip and fold them
-as it would typed input; the number of lines that hold a letter is printed.
+are made blank or of delimiters, digits and marks only, and some words are given
+capitals and stray characters, so that a run must fold, split and reject as it
+would with text written by people; the number of lines that hold a letter is
+printed.
 """
 
 import argparse
@@ -28,7 +29,8 @@ def absent_words(count, listed, rng):
 
 
 def noisy(word, rng):
-    """The word as a careless typist might give it; line mode folds it back."""
+    """The word as a careless typist might give it: line mode folds the capitals
+    and splits off , . and ; but keeps ! ? and digits in the word, which it rejects."""
     roll = rng.random()
     if roll < 0.05:
         return word.upper()

@@ -2,9 +2,9 @@
 # Soak: zavcheck's line mode over a long generated text, 10 million words unless
 # told otherwise, with blank lines, lines of only digits and punctuation,
 # capitals, stray characters and CR LF ends mixed in. Two checks:
-#   - nothing is lost: the log holds one record, and the standard output one
-#     verdict, for every input line that holds a letter (the others are blank
-#     once only letters and spaces are kept, and are skipped);
+#   - nothing is lost: the standard output holds one line for every input
+#     line, and the log one record for every input line that holds a word (a
+#     byte that is not a word delimiter or an asterisk);
 #   - memory is flat: the resident size, sampled from /proc while the run lasts,
 #     is no more than SOAK_TOLERANCE_KB (64) higher late in the input than early.
 # A run of the full 10 million words (or one given --record) records its figures
@@ -51,10 +51,16 @@ GENERATE="python3 bench/make_text.py --list data/words.txt --listed $LISTED --ab
   --seed $SEED --noise --out "$INPUT" >/dev/null) || die "cannot make the soak text"
 INPUT_LINES=$(wc -l <"$INPUT")
 # Counted from the text itself, not taken from the generator.
-CHECKED_LINES=$(grep -c '[A-Za-z]' "$INPUT" || true)
+# shellcheck disable=SC2016  # Python, not shell
+CHECKED_LINES=$(python3 -c '
+import sys
+separators = set(range(33)) | set(b"\"\x27(),./:;[\\]`{}*")
+with open(sys.argv[1], "rb") as f:
+    print(sum(1 for line in f if any(b not in separators for b in line)))
+' "$INPUT")
 INPUT_BYTES=$(stat -c %s "$INPUT")
 
-echo "soak: $COUNT words, $INPUT_LINES lines, $CHECKED_LINES holding a letter" >&2
+echo "soak: $COUNT words, $INPUT_LINES lines, $CHECKED_LINES holding a word" >&2
 runstat -i "$INPUT" -o "$WORK/verdicts.txt" -C "$WORK/run" -s "$WORK/samples.txt" -t "$INTERVAL_US" -- "$ZAVCHECK"
 ((R_exit == 0 || R_exit == 1)) || die "zavcheck ended with exit status $R_exit"
 RECORDS=$(wc -l <"$WORK/run/zavcheck.log")
@@ -80,9 +86,9 @@ GROWTH=$((END_RSS - START_RSS))
 
 FAILED=0
 NOTHING_LOST=yes
-if ((RECORDS != CHECKED_LINES || VERDICTS != CHECKED_LINES)); then
+if ((RECORDS != CHECKED_LINES || VERDICTS != INPUT_LINES)); then
   NOTHING_LOST=no
-  echo "soak: $CHECKED_LINES lines to check, but $RECORDS records in the log and $VERDICTS verdicts" >&2
+  echo "soak: $INPUT_LINES lines, $CHECKED_LINES to check, but $VERDICTS output lines and $RECORDS records in the log" >&2
   FAILED=1
 fi
 FLAT=yes
@@ -109,9 +115,9 @@ $(calc '%g' "$INTERVAL_US / 1000") ms, with the input offset from \`/proc/<pid>/
 | Figure | Value |
 |---|---:|
 | Input lines | $(grouped "$INPUT_LINES") |
-| Lines holding a letter (to be checked) | $(grouped "$CHECKED_LINES") |
+| Lines holding a word (to be checked) | $(grouped "$CHECKED_LINES") |
 | Records in the log | $(grouped "$RECORDS") |
-| Verdicts on the standard output | $(grouped "$VERDICTS") |
+| Lines on the standard output (one an input line) | $(grouped "$VERDICTS") |
 | Nothing lost | $NOTHING_LOST |
 | Time | $SECONDS_TAKEN s ($(grouped "$RATE") lines a second) |
 | Resident size early: median over the 2nd and 3rd tenths of the input | $(grouped "$START_RSS") kB |

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -178,6 +179,9 @@ void CheckLog::add_record(std::string_view OUT) {
     stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
     stamped_second_ = now.tv_sec;
   }
+  // Room for the whole record at once: appended in three steps, a record of a long
+  // line would otherwise make the batch double its size and copy itself.
+  records_.reserve(records_.size() + stamp_.size() + OUT.size() + 2);
   records_ += stamp_;
   records_ += OUT;
   records_ += "\r\n";
@@ -204,14 +208,25 @@ off_t CheckLog::size_of_still_linked_log() const {
   return open_file.st_size;
 }
 
+// The end of the last record that reached the file whole, after a write of the
+// kept records stopped part way: records end with CR LF, which no word holds.
+off_t CheckLog::end_of_whole_records(off_t before) const {
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0 || now.st_size <= before) return before;
+  const auto written = static_cast<std::size_t>(now.st_size - before);
+  if (written < 2) return before;
+  const std::size_t last_end = records_.rfind("\r\n", std::min(written, records_.size()) - 2);
+  return last_end == std::string::npos ? before : before + static_cast<off_t>(last_end + 2);
+}
+
 void CheckLog::write_records() {
   if (records_.empty()) return;
-  const off_t whole = size_of_still_linked_log();
+  const off_t before = size_of_still_linked_log();
   if (!common::write_all(fd_, records_)) {
     const int error = errno;
-    // A record is whole or absent: what part of one reached the file goes again,
-    // or the next run would glue its first record onto the fragment.
-    if (::ftruncate(fd_, whole) != 0) {
+    // A record is whole or absent: the part of one that reached the file goes
+    // again, or the next run would glue its first record onto the fragment.
+    if (::ftruncate(fd_, end_of_whole_records(before)) != 0) {
       common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(error) +
                     "; its last record may be torn: " + std::strerror(errno));
     }

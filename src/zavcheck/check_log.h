@@ -70,6 +70,7 @@ class CheckLog {
   // The size of the log, after checking that it is still the file that was opened
   // and still has a name in the folder.
   off_t size_of_still_linked_log() const;
+  off_t end_of_whole_records(off_t before) const;
   [[noreturn]] void fail(std::string_view what, int error) const;
 
   std::string name_;

@@ -1,6 +1,8 @@
 // Line mode, for standard input or output that is not a terminal: every input
-// line is checked as if typed at the prompt, its record logged, and its verdict
-// printed as one line of standard output.
+// line is checked as text, its record logged, and its verdict printed as one
+// line of standard output (an empty line for a line without a word). The lines
+// of one read are answered together as soon as they are read, so that a program
+// that sends a line and waits gets its verdict at once.
 #pragma once
 
 #include "zavcheck/check_log.h"
@@ -12,7 +14,8 @@ inline constexpr int LINES_SOME_BAD = 1;
 inline constexpr int LINES_NO_LOG = 2;
 
 // Reads `in` to its end and writes verdicts to `out`; returns the exit status.
-// Input and output failures end the process from within (exit code 217).
+// Input and output failures, and a line too long for the memory there is, end
+// the process from within (exit code 217).
 int run_lines(int in, int out, CheckLog& log);
 
 }  // namespace zavcheck

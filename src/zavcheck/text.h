@@ -25,19 +25,6 @@ constexpr bool is_word_delimiter(unsigned char c) { return detail::WORD_DELIMITE
 // the right. A text at least as long as the field is returned unchanged.
 std::string PADCENTER(std::string_view text, std::size_t width);
 
-// Calls `each` with every word of the text in order, a word being a longest run of
-// characters that are not delimiters. One pass, no copies.
-template <class Each>
-void for_each_word(std::string_view text, Each&& each) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && is_word_delimiter(static_cast<unsigned char>(text[i]))) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !is_word_delimiter(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) each(text.substr(start, i - start));
-  }
-}
-
 // The characters the line editor keeps: the space and the letters.
 constexpr bool is_line_character(unsigned char c) {
   return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

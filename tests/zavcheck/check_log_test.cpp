@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "log_records.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
@@ -31,6 +32,7 @@ namespace {
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
+using test_support::log_records;
 
 std::tm make_time(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
@@ -288,28 +290,47 @@ TEST(CheckLog, HoldsItsLockUntilClosed) {
 }
 
 // The file size limit stands in for a full disk: the write stops part way into
-// a record, and the part that reached the file is cut away again, so that the
-// log ends with its last whole record.
+// a record, and the part of it that reached the file is cut away again, so that
+// the log ends with its last whole record.
 TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
-  TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
-  std::string earlier;
-  // Long enough that the report, written under the same limit, fits below it.
-  for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
-  write_bytes(name, earlier);
-  const auto write_beyond_the_limit = [&] {
-    common::set_fatal_report_fd(STDERR_FILENO);
-    std::signal(SIGXFSZ, SIG_IGN);
-    CheckLog log(name);
-    if (!log.open()) std::exit(1);
-    const rlimit limit{earlier.size() + 10, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    log.write_record("GOOD   dog");
-    std::exit(0);
+  constexpr std::size_t RECORD = TIME_STAMP_WIDTH + std::string_view("GOOD   dog\r\n").size();
+  struct Case {
+    const char* what;
+    std::size_t records;        // kept, then written together
+    std::size_t room;           // bytes the limit leaves after the earlier records
+    std::size_t whole_records;  // of them that stay
   };
-  EXPECT_EXIT(write_beyond_the_limit(),
-      ::testing::ExitedWithCode(217), "cannot write to the log file .*zavcheck.log: File too large");
-  EXPECT_EQ(read_bytes(name), earlier);
+  const std::vector<Case> cases = {
+      {"one record, cut short", 1, 10, 0},
+      {"a batch cut short in its third record", 4, 2 * RECORD + 5, 2},
+      {"a batch cut short just after a record", 3, RECORD, 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string name = dir.file("zavcheck.log");
+    std::string earlier;
+    // Long enough that the report, written under the same limit, fits below it.
+    for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
+    write_bytes(name, earlier);
+    const auto write_beyond_the_limit = [&] {
+      common::set_fatal_report_fd(STDERR_FILENO);
+      std::signal(SIGXFSZ, SIG_IGN);
+      CheckLog log(name);
+      if (!log.open()) std::exit(1);
+      const rlimit limit{earlier.size() + c.room, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      for (std::size_t i = 0; i < c.records; ++i) log.add_record("GOOD   dog");
+      log.write_records();
+      std::exit(0);
+    };
+    EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(217),
+                "cannot write to the log file .*zavcheck.log: File too large")
+        << c.what;
+    const std::string log = read_bytes(name);
+    ASSERT_EQ(log.substr(0, earlier.size()), earlier) << c.what;
+    EXPECT_EQ(log_records(log.substr(earlier.size())), std::vector<std::string>(c.whole_records, "GOOD   dog"))
+        << c.what;
+  }
 }
 
 // A log that loses its name, or whose name comes to mean another file, takes no

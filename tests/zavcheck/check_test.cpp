@@ -32,6 +32,44 @@ TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
   }
 }
 
+TEST(CheckWords, TakesAnyBytesAsText) {
+  struct Case {
+    std::string text;
+    std::string logged;  // empty: no word
+    LineVerdict verdict;
+  };
+  const std::vector<Case> cases = {
+      {"", "", LineVerdict::NO_WORD},
+      {" .,;:()[]{}'\"`/\\\t\r\x01\x1F ", "", LineVerdict::NO_WORD},  // every delimiter but the zero
+      {"**", "", LineVerdict::NO_WORD},
+      {"CAT Dog", "GOOD   cat dog", LineVerdict::GOOD},
+      {"  cat,,;dog. ", "GOOD   cat dog", LineVerdict::GOOD},
+      {"cat's (dog) {zebra}", " BAD   cat s* dog zebra", LineVerdict::BAD},
+      {"cat\xC9 @Cat [cat]", " BAD   cat\xC9* @cat* cat", LineVerdict::BAD},  // no byte folded but A to Z
+      {std::string("cat\0dog", 7), "GOOD   cat dog", LineVerdict::GOOD},        // a zero ends no look-up early
+      {"cat*dog*", "GOOD   cat dog", LineVerdict::GOOD},
+      {"x-ray |cat ~cat cat? \x7F", " BAD   x-ray* |cat* ~cat* cat?* \x7F*", LineVerdict::BAD},
+      {"a a a", " BAD   a* a* a*", LineVerdict::BAD},  // the most room a line's text can take
+  };
+  std::string OUT = "left over from before, and longer than any of the texts";
+  for (const auto& c : cases) {
+    EXPECT_EQ(check_words(c.text, OUT), c.verdict) << c.text;
+    EXPECT_EQ(OUT, c.logged) << c.text;
+  }
+}
+
+TEST(CheckWords, ALongLineOfShortRejectedWordsComesOutWhole) {
+  // Past the length from which the room is counted: words of one letter, all rejected.
+  std::string text, logged = " BAD  ";
+  for (int i = 0; i < 40000; ++i) {
+    text += i % 2 == 0 ? "q  " : "Zq,";
+    logged += i % 2 == 0 ? " q*" : " zq*";
+  }
+  std::string OUT;
+  EXPECT_EQ(check_words(text, OUT), LineVerdict::BAD);
+  EXPECT_EQ(OUT, logged);
+}
+
 TEST(CheckLine, VerdictLineIsSevenLongerThanTheLine) {
   const std::string line = "the cat and the dog";
   Verdict verdict;

@@ -1,9 +1,17 @@
 // Line mode, through the built program with its standard input and output on
-// pipes and files, as a script would run it.
+// pipes and files, as a script or a coprocess would run it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +29,13 @@ using testing::ProgramRun;
 using testing::run_program;
 using test_support::log_records;
 
-TEST(LineMode, ChecksEveryLineAsIfTyped) {
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(LineMode, ChecksEveryLineAsText) {
   struct Case {
     std::string name;
     std::string input;
@@ -29,26 +43,37 @@ TEST(LineMode, ChecksEveryLineAsIfTyped) {
     std::vector<std::string> logged;
     int status;
   };
-  const std::string many_cats = [] {
-    std::string line;
-    for (int i = 0; i < 20000; ++i) line += "cat ";
-    return line;
-  }();
-  std::string many_cats_out = "GOOD  ";
-  for (int i = 0; i < 20000; ++i) many_cats_out += " cat";
-
+  // Longer than one read of the program's, so that the line is carried over.
+  const std::string many_cats = repeated("cat ", 20000);
+  const std::string many_cats_out = "GOOD  " + repeated(" cat", 20000);
+  const std::string many_rejected = repeated("qx ", 30000);  // a mark for every word: the longest record
   const std::vector<Case> cases = {
       {"good line", "cat dog\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, 0},
       {"bad line", "cat xyzzy\n", " BAD   cat xyzzy\n", {" BAD   cat xyzzy*"}, 1},
-      {"mixed case and extra spaces", "  Cat   DOG \n", "GOOD   cat dog\n", {"GOOD   cat dog"}, 0},
-      {"punctuation and digits dropped", "c4at, d.og!\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, 0},
-      {"crlf", "cat\r\ndog\r\n", "GOOD   cat\nGOOD   dog\n", {"GOOD   cat", "GOOD   dog"}, 0},
-      {"no final newline", "zebra", "GOOD   zebra\n", {"GOOD   zebra"}, 0},
-      {"blank lines skipped", "\n   \n12\ncat\n\n", "GOOD   cat\n", {"GOOD   cat"}, 0},
+      {"letters outside a to z stay in their words", "Stra\xC3\x9F" "e na\xC3\xAFve cat\n",
+       " BAD   stra\xC3\x9F" "e na\xC3\xAFve cat\n", {" BAD   stra\xC3\x9F" "e* na\xC3\xAFve* cat"}, 1},
+      {"punctuation and control codes delimit", "cat,dog\tzebra. (house)\n", "GOOD   cat dog zebra house\n",
+       {"GOOD   cat dog zebra house"}, 0},
+      {"digits, hyphen and marks stay in their words", "c4a1t, d-o.g!\n", " BAD   c4a1t d-o g!\n",
+       {" BAD   c4a1t* d-o* g!*"}, 1},
+      {"a zero byte and DEL", std::string("cat\0dog zebra\x7F\n", 15), " BAD   cat dog zebra\x7F\n",
+       {" BAD   cat dog zebra\x7F*"}, 1},
+      {"an asterisk separates words", "cat*dog *xyzzy*\n", " BAD   cat dog xyzzy\n", {" BAD   cat dog xyzzy*"}, 1},
+      {"digits only", "123\n", " BAD   123\n", {" BAD   123*"}, 1},
+      {"delimiters only", "...\n", "\n", {}, 0},
+      {"blank lines among others", "\n   \n\t\ncat\n\n", "\n\n\nGOOD   cat\n\n", {"GOOD   cat"}, 0},
+      {"mixed case and extra spaces", "  Cat   DOG \nZeBrA\n", "GOOD   cat dog\nGOOD   zebra\n",
+       {"GOOD   cat dog", "GOOD   zebra"}, 0},
+      {"crlf", "cat\r\ndog\r\n\r\n", "GOOD   cat\nGOOD   dog\n\n", {"GOOD   cat", "GOOD   dog"}, 0},
+      {"no final line end", "cat\nzebra", "GOOD   cat\nGOOD   zebra\n", {"GOOD   cat", "GOOD   zebra"}, 0},
+      {"no final line end after a blank line", "cat\n\n  ", "GOOD   cat\n\n\n", {"GOOD   cat"}, 0},
       {"empty input", "", "", {}, 0},
       {"one bad line of several", "cat\nqzx dog\nzebra\n", "GOOD   cat\n BAD   qzx dog\nGOOD   zebra\n",
        {"GOOD   cat", " BAD   qzx* dog", "GOOD   zebra"}, 1},
-      {"very long line", many_cats + "\n", many_cats_out + "\n", {many_cats_out}, 0},
+      {"very long line", "dog\n" + many_cats + "\nzebra\n", "GOOD   dog\n" + many_cats_out + "\nGOOD   zebra\n",
+       {"GOOD   dog", many_cats_out, "GOOD   zebra"}, 0},
+      {"very long line of rejected words", many_rejected, " BAD  " + repeated(" qx", 30000) + "\n",
+       {" BAD  " + repeated(" qx*", 30000)}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +128,200 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     EXPECT_NE(run.err.find("cannot write to the standard output"), std::string::npos) << run.err;
     EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), std::vector<std::string>{"GOOD   cat"});
   }
+}
+
+// The program as a coprocess: its standard input a pipe kept open by the test,
+// its verdicts read from a pipe as they come; standard error to a file. A limit
+// may be set on the child before it starts, with SIGXFSZ ignored so that a log
+// write beyond a file-size limit fails instead of ending the program.
+class Coprocess {
+ public:
+  struct Limit {
+    int resource;
+    rlim_t value;
+  };
+
+  explicit Coprocess(const TempDir& dir, std::optional<Limit> limit = std::nullopt, const std::string& input_file = "")
+      : err_name_(dir.file(".stderr")) {
+    int to_child[2], from_child[2];
+    EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
+    const std::string folder = dir.path().string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls from here to exec.
+      const int in = input_file.empty() ? to_child[0] : ::open(input_file.c_str(), O_RDONLY);
+      const int err = ::open(err_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || err < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(from_child[1], 1) < 0 ||
+          ::dup2(err, 2) < 0)
+        ::_exit(126);
+      if (limit) {
+        const rlimit value{limit->value, limit->value};
+        if (::setrlimit(limit->resource, &value) != 0) ::_exit(126);
+        ::signal(SIGXFSZ, SIG_IGN);
+      }
+      char* argv[] = {const_cast<char*>(ZAVCHECK_BINARY), nullptr};
+      ::execv(ZAVCHECK_BINARY, argv);
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+    if (!input_file.empty()) close_input();
+  }
+  Coprocess(const Coprocess&) = delete;
+  Coprocess& operator=(const Coprocess&) = delete;
+  ~Coprocess() {
+    close_input();
+    if (out_ >= 0) ::close(out_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void send(const std::string& text) {
+    ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  void close_input() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+  }
+
+  // The next line of output without its line end, if it comes within `timeout_ms`;
+  // nothing when the program ends its output first or the time runs out.
+  std::optional<std::string> read_line(int timeout_ms) {
+    for (;;) {
+      if (const std::size_t end = buffered_.find('\n'); end != std::string::npos) {
+        std::string line = buffered_.substr(0, end);
+        buffered_.erase(0, end + 1);
+        return line;
+      }
+      pollfd ready{out_, POLLIN, 0};
+      if (::poll(&ready, 1, timeout_ms) != 1) return std::nullopt;
+      char chunk[4096];
+      const ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffered_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Waits for the end; the exit status, or -1 for a signal. Output not yet read
+  // stays to be read.
+  int wait() {
+    close_input();
+    for (char chunk[4096];;) {
+      const ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      buffered_.append(chunk, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  const std::string& unread_output() const { return buffered_; }
+  std::string err() const { return read_bytes(err_name_); }
+
+ private:
+  std::string err_name_;
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string buffered_;
+};
+
+// Long enough for a program that answers at once, on a busy machine; far shorter
+// than forever, which is how long one that waits for the end of its input takes.
+constexpr int VERDICT_WAIT_MS = 1000;
+
+TEST(LineMode, AnswersEachLineWhileTheInputStaysOpen) {
+  struct Step {
+    std::string line;
+    std::string verdict;
+    std::vector<std::string> logged;  // the log after the verdict
+  };
+  const std::vector<Step> steps = {
+      {"cat dog", "GOOD   cat dog", {"GOOD   cat dog"}},
+      {"xyzzy, cat", " BAD   xyzzy cat", {"GOOD   cat dog", " BAD   xyzzy* cat"}},
+      {"...", "", {"GOOD   cat dog", " BAD   xyzzy* cat"}},
+      {"Zebra", "GOOD   zebra", {"GOOD   cat dog", " BAD   xyzzy* cat", "GOOD   zebra"}},
+  };
+  TempDir dir;
+  Coprocess program(dir);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.line);
+    program.send(step.line + "\n");
+    EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), step.verdict);
+    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), step.logged);
+  }
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.unread_output(), "");
+  EXPECT_EQ(program.err(), "");
+}
+
+// Every verdict printed is the shown form of the log's record at its place.
+void expect_every_verdict_logged(const std::string& out, const std::vector<std::string>& logged) {
+  std::size_t i = 0, start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1, ++i) {
+    ASSERT_LT(i, logged.size()) << "a verdict without its record: " << out.substr(start, end - start);
+    std::string shown = logged[i];
+    std::erase(shown, '*');
+    ASSERT_EQ(out.substr(start, end - start), shown) << i;
+  }
+  EXPECT_EQ(start, out.size()) << "the output ends inside a line";
+}
+
+TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
+  // "GOOD   cat" with its stamp and CR LF: a limit of whole records is reached
+  // exactly at a record's end, so the log stays whole whatever the write does.
+  constexpr rlim_t RECORD = 22 + 10 + 2;
+  {
+    SCOPED_TRACE("a coprocess, line by line");
+    TempDir dir;
+    Coprocess program(dir, Coprocess::Limit{RLIMIT_FSIZE, 3 * RECORD});
+    for (int i = 0; i < 3; ++i) {
+      program.send("cat\n");
+      EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), "GOOD   cat") << i;
+    }
+    program.send("cat\n");
+    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.unread_output(), "");  // no verdict for the record that did not fit
+    EXPECT_NE(program.err().find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
+        << program.err();
+    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), std::vector<std::string>(3, "GOOD   cat"));
+  }
+  {
+    SCOPED_TRACE("a file of many reads");
+    TempDir dir;
+    const int lines = 100000;
+    testing::write_bytes(dir.file("input"), repeated("cat\n", lines));
+    Coprocess program(dir, Coprocess::Limit{RLIMIT_FSIZE, (lines / 2) * RECORD}, dir.file("input"));
+    EXPECT_EQ(program.wait(), 217);
+    const std::vector<std::string> logged = log_records(read_bytes(dir.file("zavcheck.log")));
+    EXPECT_EQ(logged.size(), static_cast<std::size_t>(lines / 2));
+    EXPECT_FALSE(program.unread_output().empty()) << "the reads before the failing one were not answered";
+    expect_every_verdict_logged(program.unread_output(), logged);
+  }
+}
+
+TEST(LineMode, ALineTooLongForTheMemoryEndsTheRunWith217AfterTheVerdictsBefore) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#else
+  TempDir dir;
+  constexpr rlim_t ADDRESS_SPACE = 32 << 20;
+  // Far more than the limit, however the program holds it: the input alone is larger.
+  testing::write_bytes(dir.file("input"), "cat\n\ndog\n" + repeated("cat ", 12 << 20) + "\nzebra\n");
+  Coprocess program(dir, Coprocess::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir.file("input"));
+  EXPECT_EQ(program.wait(), 217);
+  EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
+  EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
+  EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Line mode over a long input, through the built program: every non-blank line
-// gets one whole record and one verdict, in order, nothing lost on the way. The
+// Line mode over a long input, through the built program: every line gets one
+// output line, every line with a word one whole record, in order, nothing lost. The
 // long run, with its memory use, is a benchmark; this is its short version.
 
 #include <gtest/gtest.h>
@@ -33,11 +33,11 @@ std::vector<std::string> listed_words() {
   return words;
 }
 
-// Input lines and the log's records they must give, in order.
+// Input lines, the log's records they must give and the output lines, in order.
 struct Soak {
   std::string input;
   std::vector<std::string> records;
-  int lines = 0;  // non-blank
+  std::vector<std::string> shown;  // one a line: the record without its marks, or empty for a blank line
 };
 
 // Words from the list, one in 40 replaced by one that is not in it, and now and
@@ -55,7 +55,10 @@ Soak make_soak(const std::vector<std::string>& listed) {
   };
   Soak soak;
   for (int done = 0; done < WORDS; done += WORDS_A_LINE) {
-    if (below(100) == 0) soak.input += below(2) == 0 ? "\n" : "  \t \n";
+    if (below(100) == 0) {
+      soak.input += below(2) == 0 ? "\n" : "  \t \n";
+      soak.shown.emplace_back();
+    }
     std::string line, record;
     bool good = true;
     for (int k = 0; k < WORDS_A_LINE; ++k) {
@@ -67,7 +70,8 @@ Soak make_soak(const std::vector<std::string>& listed) {
     }
     soak.input += line + "\n";
     soak.records.push_back((good ? "GOOD  " : " BAD  ") + record);
-    ++soak.lines;
+    std::erase(record, '*');
+    soak.shown.push_back((good ? "GOOD  " : " BAD  ") + record);
   }
   return soak;
 }
@@ -96,17 +100,11 @@ TEST(Soak, HundredThousandWordsInLineMode) {
   EXPECT_EQ(run.err, "");
 
   const std::vector<std::string> log = test_support::log_records(read_bytes(dir.file("zavcheck.log")));
+  ASSERT_EQ(log.size(), soak.records.size());
+  for (std::size_t i = 0; i < log.size(); ++i) ASSERT_EQ(log[i], soak.records[i]) << "record " << i + 1;
   const std::vector<std::string> shown = split(run.out, "\n");
-  ASSERT_EQ(log.size(), static_cast<std::size_t>(soak.lines));
-  ASSERT_EQ(shown.size(), log.size());
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    SCOPED_TRACE("line " + std::to_string(i + 1));
-    const std::string& record = log[i];
-    ASSERT_EQ(record, soak.records[i]);
-    std::string without_marks = record;
-    std::erase(without_marks, '*');
-    ASSERT_EQ(shown[i], without_marks);
-  }
+  ASSERT_EQ(shown.size(), soak.shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], soak.shown[i]) << "line " << i + 1;
 }
 
 }  // namespace

@@ -42,27 +42,6 @@ TEST(WordDelimiters, AreTheControlCodesTheSpaceAndFifteenPunctuationMarks) {
   }
 }
 
-TEST(ForEachWord, SplitsOnRunsOfDelimitersIgnoringTheEnds) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> words;
-  };
-  const std::vector<Case> cases = {
-      {"", {}},
-      {" ,. ", {}},
-      {"cat", {"cat"}},
-      {"cat dog", {"cat", "dog"}},
-      {"  cat,,;dog. ", {"cat", "dog"}},
-      {"it's (x-ray) {ok}", {"it", "s", "x-ray", "ok"}},
-      {"cat cat", {"cat", "cat"}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> words;
-    for_each_word(c.text, [&](std::string_view w) { words.emplace_back(w); });
-    EXPECT_EQ(words, c.words) << c.text;
-  }
-}
-
 TEST(Normalise, KeepsLettersAndSingleSpacesInLowerCase) {
   struct Case {
     std::string line;
