@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/write_all.h"
 #include "zavcheck/check.h"
-#include "zavcheck/main_routine.h"
 
 namespace zavcheck {
 namespace {
@@ -105,27 +105,16 @@ class Input {
   std::size_t searched_ = 0;  // how many of them hold no line end
 };
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      common::fatal(std::string("cannot write to the standard output: ") + std::strerror(n == 0 ? EIO : errno));
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
+void write_verdicts(int fd, std::string_view verdicts) {
+  if (!common::write_all(fd, verdicts)) {
+    common::fatal(std::string("cannot write to the standard output: ") + std::strerror(errno));
   }
 }
 
+// For a script: one line on standard error that says why; the status tells it too.
 void report_no_log(const CheckLog& log) {
-  std::string message(ALERT_HEAD);
-  message += ALERT_LINE_1;
-  message += " a folder where you have write access (";
-  message += log.name();
-  message += ": ";
-  message += log.failure();
-  message += ").\n";
-  const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
-  (void)ignored;  // the exit status tells the caller either way
+  const std::string message = "zavcheck: cannot open the log file: " + log.failure() + '\n';
+  (void)common::write_all(STDERR_FILENO, message);
 }
 
 // The lines of a run: each checked and its record kept, then, for all the lines of
@@ -158,7 +147,7 @@ class LineRun {
   // No verdict is written before its record has been handed to the system.
   void answer() {
     log_.write_records();
-    write_all(out_, verdicts_);
+    write_verdicts(out_, verdicts_);
     verdicts_.clear();
   }
 

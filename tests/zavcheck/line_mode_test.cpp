@@ -99,7 +99,7 @@ TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
   const ProgramRun run = run_program(dir, "cat\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("ALERT! Unable to write to the log file."), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "zavcheck: cannot open the log file: zavcheck.log is a directory\n");
 }
 
 TEST(LineMode, WriteFailuresEndTheRunWith217) {
