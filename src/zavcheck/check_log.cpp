@@ -19,18 +19,19 @@ namespace {
 
 // At least `digits` digits, with leading zeros; a longer number in full, and a
 // negative one with its sign.
-void append_number(std::string& out, long long value, int digits) {
+void append_number(std::string& out, long long value, std::size_t digits) {
   if (value < 0) out += '-';
   unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                       : static_cast<unsigned long long>(value);
   char text[24];
-  int used = 0;
+  char* const end = text + sizeof text;
+  char* first = end;
   do {
-    text[sizeof text - 1 - used++] = static_cast<char>('0' + rest % 10);
+    *--first = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  for (; used < digits; ++used) text[sizeof text - 1 - used] = '0';
-  out.append(text + sizeof text - used, static_cast<std::size_t>(used));
+  while (static_cast<std::size_t>(end - first) < digits) *--first = '0';
+  out.append(first, end);
 }
 
 std::string_view kind_name(mode_t kind) {
