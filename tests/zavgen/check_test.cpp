@@ -27,7 +27,9 @@ void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
 
 // The node word WORD with another child index, or another letter.
 constexpr std::uint32_t FLAGS = WORDEND | NODEEND;
-void set_child(std::uint32_t& word, std::uint32_t child) { word = zav::node_word(zav::letter_of(word), word & FLAGS, child); }
+void set_child(std::uint32_t& word, std::uint32_t child) {
+  word = zav::node_word(zav::letter_of(word), word & FLAGS, child);
+}
 void set_letter(std::uint32_t& word, char letter) {
   word = zav::node_word(static_cast<unsigned char>(letter), word & FLAGS, zav::child_of(word));
 }

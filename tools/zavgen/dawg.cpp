@@ -221,7 +221,7 @@ class GraphMaker {
     }
     for (std::size_t depth = read.common; depth < read.word.size(); ++depth) {
       if (depth == begins_.size()) begins_.push_back(pending_.size());
-      pending_.push_back(node_word(read.word[depth], 0, 0));
+      pending_.push_back(node_word(static_cast<unsigned char>(read.word[depth]), 0, 0));
     }
     pending_.back() |= WORDEND;
     return true;
@@ -234,8 +234,9 @@ class GraphMaker {
       if (!close_list()) return false;
     }
     // The root list keeps every letter, found by position, whether a word begins with it or not.
-    for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table_[n] = node_word(static_cast<char>(FIRST_LETTER + n), 0, 0);
-    for (const std::uint32_t word : pending_) table_[letter_of(word) - static_cast<unsigned char>(FIRST_LETTER)] = word;
+    const auto first = static_cast<unsigned char>(FIRST_LETTER);
+    for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table_[n] = node_word(static_cast<unsigned char>(first + n), 0, 0);
+    for (const std::uint32_t word : pending_) table_[std::uint32_t{letter_of(word)} - first] = word;
     table_[ROOT_SIZE - 1] |= NODEEND;
     return true;
   }
