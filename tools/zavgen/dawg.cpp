@@ -155,15 +155,15 @@ ListFault list_past_largest_child_index() {
                       static_cast<unsigned>(NODEMASK))};
 }
 
-// A line that breaks no rule: its word, and how many leading letters that shares with
+// A line of letters as read: its word, and how many leading letters that shares with
 // the word of the line before.
 struct Line {
   std::string_view word;
   std::size_t common;
 };
 
-// The fault of the line LINE of WORD, read after BEFORE, if its order breaks a rule:
-// empty, BEFORE again, or not after BEFORE.
+// The fault of line LINE, READ after the word BEFORE, if its place breaks a rule: an
+// empty word, BEFORE again, or a word that does not come after BEFORE.
 std::optional<ListFault> order_fault(std::size_t line, const Line& read, std::string_view before) {
   const std::string_view word = read.word;
   const std::size_t common = read.common;
