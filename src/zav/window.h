@@ -3,6 +3,7 @@
 // has it (every x86-64), plain C++ elsewhere.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -26,8 +27,8 @@ WindowBits window_portable(const std::uint32_t* nodes, unsigned char c) {
   static_assert(WIDTH <= 32);
   WindowBits bits{0, 0};
   for (std::uint32_t k = 0; k < WIDTH; ++k) {
-    bits.match |= std::uint32_t{(nodes[k] >> 24) == c} << k;
-    bits.ends |= ((nodes[k] & NODEEND) == NODEEND ? 1u : 0u) << k;
+    bits.match |= std::uint32_t{letter_of(nodes[k]) == c} << k;
+    bits.ends |= std::uint32_t{has_nodeend(nodes[k])} << k;
   }
   return bits;
 }
@@ -36,13 +37,15 @@ WindowBits window_portable(const std::uint32_t* nodes, unsigned char c) {
 template <std::uint32_t WIDTH>
 WindowBits window_sse2(const std::uint32_t* nodes, unsigned char c) {
   static_assert(WIDTH == 4 || WIDTH == 16);
-  const __m128i letters = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i letter = _mm_set1_epi32(static_cast<int>(std::uint32_t{c} << 24));
+  const __m128i letters = _mm_set1_epi32(static_cast<int>(LETTERMASK));
+  const __m128i letter = _mm_set1_epi32(static_cast<int>(node_word(c, 0, 0)));
   auto four = [&](std::uint32_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + k)); };
   // All ones in each node of the letter C.
   auto matches = [&](__m128i words) { return _mm_cmpeq_epi32(_mm_and_si128(words, letters), letter); };
-  // NODEEND, bit 22, shifted into the sign bit, which the saturating packs and movemask keep.
-  auto ends = [](__m128i words) { return _mm_slli_epi32(words, 9); };
+  // NODEEND shifted into the sign bit, which the saturating packs and movemask keep.
+  static_assert(std::has_single_bit(NODEEND));
+  constexpr int NODEEND_TO_SIGN = 31 - std::countr_zero(NODEEND);
+  auto ends = [](__m128i words) { return _mm_slli_epi32(words, NODEEND_TO_SIGN); };
   auto bits = [](__m128i signs) { return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(signs))); };
   if constexpr (WIDTH == 4) {
     const __m128i words = four(0);

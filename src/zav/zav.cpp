@@ -13,7 +13,7 @@ namespace zav {
 namespace {
 
 // Only a broken table gets here; the report names the node the walk wanted.
-[[noreturn, gnu::cold, gnu::noinline]] void outside(std::uint32_t N, std::size_t size) {
+[[noreturn, gnu::cold, gnu::noinline]] void fatal_outside_table(std::uint32_t N, std::size_t size) {
   common::fatal("word graph: node " + std::to_string(N) + " is outside the table of " +
                 std::to_string(size) + " nodes");
 }
@@ -29,14 +29,14 @@ class Nodes {
   // The nodes a 32-bit index reaches: every read checks N against this, so a step to
   // N + 1 from a node that was read cannot wrap around.
   std::uint32_t operator[](std::uint32_t N) const {
-    if (N >= limit_) outside(N, table_.size());
+    if (N >= limit_) fatal_outside_table(N, table_.size());
     return table_[N];
   }
 
   // Whether nodes N to N + COUNT - 1 all lie inside the table (and so N + COUNT cannot wrap).
-  bool hold(std::uint32_t N, std::uint32_t count) const { return count <= limit_ && N <= limit_ - count; }
+  bool in_table(std::uint32_t N, std::uint32_t count) const { return count <= limit_ && N <= limit_ - count; }
 
-  // The nodes from N, which hold() has vouched for.
+  // The nodes from N, which in_table() has vouched for.
   const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
 
  private:
@@ -52,8 +52,8 @@ class Nodes {
 // the last node of a list matches.
 std::uint32_t scan_nodes(const Nodes& nodes, std::uint32_t N, unsigned char c) {
   for (std::uint32_t word = nodes[N];; word = nodes[++N]) {
-    if ((word >> 24) == c) return word;
-    if ((word & NODEEND) == NODEEND) return 0;
+    if (letter_of(word) == c) return word;
+    if (has_nodeend(word)) return 0;
   }
 }
 
@@ -69,7 +69,7 @@ constexpr std::size_t WIDE_LETTERS = 3;  // letters after the first read with WI
 // when the list goes on past them. Bit operations bound the list: the first NODEEND
 // ends it, and no NODEEND leaves every node in it.
 template <std::uint32_t WIDTH>
-[[gnu::always_inline]] inline bool look(const std::uint32_t* at, unsigned char c, std::uint32_t& word) {
+[[gnu::always_inline]] inline bool find_in_window(const std::uint32_t* at, unsigned char c, std::uint32_t& word) {
   const WindowBits bits = window<WIDTH>(at, c);
   const std::uint32_t in_list = bits.ends ^ (bits.ends - 1);  // up to and with the first NODEEND
   if (const std::uint32_t hit = bits.match & in_list; hit != 0) {
@@ -82,9 +82,9 @@ template <std::uint32_t WIDTH>
 
 // A list that goes on from N: wide windows while they fit in the table, then node by
 // node, whose checked reads also stop a list that runs off the table's end.
-[[gnu::noinline]] std::uint32_t scan_on(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (std::uint32_t word = 0; nodes.hold(N, WIDE); N += WIDE) {
-    if (look<WIDE>(nodes.from(N), c, word)) return word;
+[[gnu::noinline]] std::uint32_t scan_rest_of_list(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+  for (std::uint32_t word = 0; nodes.in_table(N, WIDE); N += WIDE) {
+    if (find_in_window<WIDE>(nodes.from(N), c, word)) return word;
   }
   return scan_nodes(nodes, N, c);
 }
@@ -94,12 +94,12 @@ template <std::uint32_t WIDTH>
 // for a list that goes on past the window.
 template <std::uint32_t FIRST>
 [[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  if (nodes.hold(N, FIRST)) {
+  if (nodes.in_table(N, FIRST)) {
     std::uint32_t word = 0;
-    if (look<FIRST>(nodes.from(N), c, word)) return word;
+    if (find_in_window<FIRST>(nodes.from(N), c, word)) return word;
     N += FIRST;
   }
-  return scan_on(nodes, N, c);
+  return scan_rest_of_list(nodes, N, c);
 }
 
 using Scan = std::uint32_t (*)(const Nodes&, std::uint32_t, unsigned char);
@@ -117,7 +117,7 @@ bool walk_with(std::span<const std::uint32_t> table, const char* W) {
   const std::size_t L = std::strlen(W);
   // The word of the node for the letter at I, or 0 when there is none.
   auto step = [&](Scan scan, std::size_t I) -> std::uint32_t {
-    const std::uint32_t N = word & NODEMASK;
+    const std::uint32_t N = child_of(word);
     if (N == 0) return 0;  // the beginning read so far is followed by no letter
     return scan(nodes, N, static_cast<unsigned char>(W[I]));
   };
@@ -128,7 +128,7 @@ bool walk_with(std::span<const std::uint32_t> table, const char* W) {
   for (; I < L; ++I) {
     if ((word = step(deep, I)) == 0) return false;
   }
-  return (word & WORDEND) == WORDEND;
+  return has_wordend(word);
 }
 
 }  // namespace

@@ -14,6 +14,26 @@ namespace zav {
 inline constexpr std::uint32_t NODEMASK = 0x003FFFFF;
 inline constexpr std::uint32_t NODEEND = 0x00400000;
 inline constexpr std::uint32_t WORDEND = 0x00800000;
+inline constexpr unsigned LETTER_SHIFT = 24;
+inline constexpr std::uint32_t LETTERMASK = std::uint32_t{0xFF} << LETTER_SHIFT;
+
+// The four fields cover the word (their union is all ones) and do not overlap (so is their sum).
+static_assert((LETTERMASK | WORDEND | NODEEND | NODEMASK) == 0xFFFFFFFF);
+static_assert(std::uint64_t{LETTERMASK} + WORDEND + NODEEND + NODEMASK == 0xFFFFFFFF);
+
+// The fields of a node word. A flag is set when the word AND its mask equals the mask.
+inline constexpr unsigned char letter_of(std::uint32_t word) {
+  return static_cast<unsigned char>(word >> LETTER_SHIFT);
+}
+inline constexpr std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
+inline constexpr bool has_wordend(std::uint32_t word) { return (word & WORDEND) == WORDEND; }
+inline constexpr bool has_nodeend(std::uint32_t word) { return (word & NODEEND) == NODEEND; }
+
+// The node word of LETTER with FLAGS (WORDEND, NODEEND, both or 0) and the child index
+// CHILD (at most NODEMASK).
+inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t flags, std::uint32_t child) {
+  return std::uint32_t{letter} << LETTER_SHIFT | flags | child;
+}
 
 // The program's table, generated from the word list at build time.
 extern const std::uint32_t DAWG[];

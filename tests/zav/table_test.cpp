@@ -72,15 +72,15 @@ std::vector<std::string> one_path_to_every_list(std::span<const std::uint32_t> t
   std::string path;
   auto below = [&](auto& self, std::uint32_t start) -> void {
     for (std::uint32_t n = start;; ++n) {
-      const std::uint32_t child = zavgen::child_of(table[n]);
-      path.push_back(zavgen::letter_of(table[n]));
+      const std::uint32_t child = zav::child_of(table[n]);
+      path.push_back(static_cast<char>(zav::letter_of(table[n])));
       if (child != 0 && !seen[child]) {
         seen[child] = true;
         paths.push_back(path);
         self(self, child);
       }
       path.pop_back();
-      if (zavgen::has(table[n], zav::NODEEND)) return;
+      if (zav::has_nodeend(table[n])) return;
     }
   };
   below(below, 0);
@@ -93,7 +93,7 @@ TEST_F(ProgramTable, ValidAnswersAsThePlainWalkOnEveryListForAnyLetter) {
   for (char letter = 'a'; letter <= 'z'; ++letter) bytes += letter;
   const std::vector<std::string> paths = one_path_to_every_list(table());
   std::size_t lists = 0;
-  for (const std::uint32_t word : table()) lists += zavgen::has(word, zav::NODEEND);
+  for (const std::uint32_t word : table()) lists += zav::has_nodeend(word);
   ASSERT_EQ(paths.size(), lists - 1);  // all but the root list, which no path leads to
 
   std::size_t wrong = 0;

@@ -40,9 +40,9 @@ TEST(Build, GivesEveryRootLetterItsNodeWhenNoWordBeginsWithIt) {
   for (std::uint32_t n = 0; n < 26; ++n) {
     const std::uint32_t flags = n == 25 ? zav::NODEEND : 0;
     const std::uint32_t child = n == 12 ? 26 : 0;
-    EXPECT_EQ(table[n], zavgen::node_word(static_cast<char>('a' + n), flags, child)) << "node " << n;
+    EXPECT_EQ(table[n], zav::node_word(static_cast<unsigned char>('a' + n), flags, child)) << "node " << n;
   }
-  EXPECT_EQ(table[26], zavgen::node_word('m', zav::WORDEND | zav::NODEEND, 0));
+  EXPECT_EQ(table[26], zav::node_word('m', zav::WORDEND | zav::NODEEND, 0));
 }
 
 // A single word of N letters needs a chain of N - 1 distinct one-node lists, the list

@@ -25,9 +25,13 @@ struct Broken {
 // Names the case in test output.
 void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
 
-void set_child(std::uint32_t& word, std::uint32_t child) { word = (word & ~NODEMASK) | child; }
+// The node word WORD with another child index, or another letter.
+constexpr std::uint32_t FLAGS = WORDEND | NODEEND;
+void set_child(std::uint32_t& word, std::uint32_t child) {
+  word = zav::node_word(zav::letter_of(word), word & FLAGS, child);
+}
 void set_letter(std::uint32_t& word, char letter) {
-  word = (word & 0x00FFFFFF) | static_cast<std::uint32_t>(static_cast<unsigned char>(letter)) << 24;
+  word = zav::node_word(static_cast<unsigned char>(letter), word & FLAGS, zav::child_of(word));
 }
 
 // Each breaks one rule of the hand-worked table and nothing the checker looks at before it.
@@ -55,12 +59,12 @@ const Broken BROKEN[] = {
     {"ChildListLaterThanItsParent", [](auto& t) { set_child(t[33], 34); },
      "node 33: child list at 34 does not lie before the node's own list at 33"},
     {"ListStoredTwice", [](auto& t) { t[38] = t[26]; }, "the lists at nodes 26 and 38 are equal"},
-    {"ListNobodyReaches", [](auto& t) { t.push_back(zavgen::node_word('x', WORDEND | NODEEND, 0)); },
+    {"ListNobodyReaches", [](auto& t) { t.push_back(zav::node_word('x', WORDEND | NODEEND, 0)); },
      "the list at node 41 is not reachable from the root list"},
     {"ChainNobodyReaches",
      [](auto& t) {
-       t.push_back(zavgen::node_word('x', WORDEND | NODEEND, 0));
-       t.push_back(zavgen::node_word('x', NODEEND, 41));
+       t.push_back(zav::node_word('x', WORDEND | NODEEND, 0));
+       t.push_back(zav::node_word('x', NODEEND, 41));
      },
      "the list at node 42 is not reachable from the root list"},
 };
@@ -78,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, CheckTableBroken, testing::ValuesIn(BROKEN),
 
 TEST(CheckTable, RefusesAListBeginningPastTheLargestChildIndex) {
   std::vector<std::uint32_t> table = HAND_TABLE;
-  table.resize(NODEMASK + 2, zavgen::node_word('x', WORDEND | NODEEND, 0));
+  table.resize(NODEMASK + 2, zav::node_word('x', WORDEND | NODEEND, 0));
   EXPECT_EQ(zavgen::check_table(table), "the list at node 4194304 begins past node 4194303, the largest child index");
   // A list at node 4194303 is in reach; what is wrong then is the padding itself.
   table.resize(NODEMASK + 1);

@@ -9,9 +9,27 @@
 namespace zavgen {
 namespace {
 
+using zav::child_of;
+using zav::has_nodeend;
+using zav::has_wordend;
+using zav::letter_of;
+using zav::node_word;
 using zav::NODEEND;
 using zav::NODEMASK;
 using zav::WORDEND;
+
+using Nodes = std::span<const std::uint32_t>;
+
+// The list that begins at node START of TABLE, up to and with its NODEEND node, which
+// must lie in TABLE.
+Nodes list_from(Nodes table, std::size_t start) {
+  std::size_t end = start;
+  while (!has_nodeend(table[end])) ++end;
+  return table.subspan(start, end - start + 1);
+}
+
+// Whether node N, below the root list, is the first of its list.
+bool opens_list(Nodes table, std::size_t n) { return n >= ROOT_SIZE && has_nodeend(table[n - 1]); }
 
 // Sibling lists below the root list, known by their first index, found by their
 // contents without copying them. Open addressing in one array of 32-bit slots, small
@@ -50,7 +68,8 @@ class ListSet {
   }
 
  private:
-  static std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 54) << 22; }
+  // The hash's top bits, in the bits of a slot above a list's start.
+  static std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) & ~NODEMASK; }
 
   // Whether the list at START holds LIST's nodes. It stops at the first difference,
   // and LIST has NODEEND on its last node only, so it never reads past the end of the
@@ -74,9 +93,7 @@ class ListSet {
     for (const std::uint32_t held : old) {
       if (held == 0) continue;
       const std::uint32_t start = held & NODEMASK;
-      std::uint32_t end = start;
-      while (!has(table[end], NODEEND)) ++end;
-      place(start, hash(table.subspan(start, end - start + 1)));
+      place(start, hash(list_from(table, start)));
     }
   }
 
@@ -113,6 +130,301 @@ std::string describe(const char* format, Args... args) {
   return text;
 }
 
+bool is_letter(char c) { return c >= FIRST_LETTER && c <= LAST_LETTER; }
+
+// The faults of a list, each with the text that names it.
+
+ListFault character_outside_letters(std::size_t line, char c) {
+  return {line, describe("character 0x%02X outside a to z", static_cast<unsigned>(static_cast<unsigned char>(c)))};
+}
+
+ListFault empty_line(std::size_t line) { return {line, "empty line"}; }
+
+ListFault duplicate_line(std::size_t line, std::string_view word) {
+  return {line, "duplicate of the line before: \"" + std::string(word) + '"'};
+}
+
+ListFault out_of_order(std::size_t line, std::string_view word, std::string_view before) {
+  return {line, "out of order: \"" + std::string(word) + "\" after \"" + std::string(before) + '"'};
+}
+
+ListFault no_words() { return {0, "the list holds no words"}; }
+
+ListFault list_past_largest_child_index() {
+  return {0, describe("the table needs a list to begin past node %u, the largest child index",
+                      static_cast<unsigned>(NODEMASK))};
+}
+
+// A line of letters as read: its word, and how many leading letters that shares with
+// the word of the line before.
+struct Line {
+  std::string_view word;
+  std::size_t common;
+};
+
+// The fault of line LINE, READ after the word BEFORE, if its place breaks a rule: an
+// empty word, BEFORE again, or a word that does not come after BEFORE.
+std::optional<ListFault> order_fault(std::size_t line, const Line& read, std::string_view before) {
+  const std::string_view word = read.word;
+  const std::size_t common = read.common;
+  if (word.empty()) return empty_line(line);
+  if (common == word.size() && common == before.size()) return duplicate_line(line, word);
+  // Before BEFORE: a beginning of it, or lower at the first letter that differs.
+  if (common == word.size() || (common < before.size() && word[common] < before[common])) {
+    return out_of_order(line, word, before);
+  }
+  return std::nullopt;
+}
+
+// Reads LIST in one pass and hands each line that breaks no rule to TAKE, which gives a
+// fault to stop at or nothing to go on; the first fault, of a line, of the whole list
+// or TAKE's, ends the reading. Each line is compared with the word before it as it is
+// read, and only the letters after the beginning they share are checked.
+template <typename Take>
+std::optional<ListFault> read_lines(std::string_view list, Take take) {
+  std::string_view before;
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < list.size(); ++line) {
+    const std::size_t common = common_beginning(before, list.substr(at));
+    std::size_t end = at + common;
+    while (end < list.size() && is_letter(list[end])) ++end;
+    if (end < list.size() && list[end] != '\n') return character_outside_letters(line, list[end]);
+    const Line read{list.substr(at, end - at), common};
+    if (auto fault = order_fault(line, read, before)) return fault;
+    if (auto fault = take(read)) return fault;
+    before = read.word;
+    at = end + 1;
+  }
+  if (line == 1) return no_words();
+  return std::nullopt;
+}
+
+// Makes the table of words handed over in ascending order. The lists of the path to
+// the last word, the root list first, stay open: their nodes in one stack, each list
+// from its begin to the next one's. A node's child list is the list after its own,
+// and the node is the last of its list. A list that no later word can add to is
+// closed: it shares the equal list placed before, or is placed itself.
+class GraphMaker {
+ public:
+  explicit GraphMaker(std::size_t list_size) : placed_(list_size / 32) {
+    // A table never has more nodes than the list has letters, and the root list: with
+    // room for all of them it never moves, and only the nodes written cost memory.
+    table_.assign(ROOT_SIZE, 0);
+    table_.reserve(ROOT_SIZE + list_size);
+  }
+
+  // Adds the word of READ, which comes after the word added before it. False when a
+  // list it closes cannot be placed.
+  bool add(const Line& read) {
+    while (begins_.size() > read.common + 1) {
+      if (!close_list()) return false;
+    }
+    for (std::size_t depth = read.common; depth < read.word.size(); ++depth) {
+      if (depth == begins_.size()) begins_.push_back(pending_.size());
+      pending_.push_back(node_word(static_cast<unsigned char>(read.word[depth]), 0, 0));
+    }
+    pending_.back() |= WORDEND;
+    return true;
+  }
+
+  // Closes the lists still open and fills in the root list. False when a list cannot
+  // be placed.
+  bool finish() {
+    while (begins_.size() > 1) {
+      if (!close_list()) return false;
+    }
+    // The root list keeps every letter, found by position, whether a word begins with it or not.
+    const auto first = static_cast<unsigned char>(FIRST_LETTER);
+    for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table_[n] = node_word(static_cast<unsigned char>(first + n), 0, 0);
+    for (const std::uint32_t word : pending_) table_[std::uint32_t{letter_of(word)} - first] = word;
+    table_[ROOT_SIZE - 1] |= NODEEND;
+    return true;
+  }
+
+  std::vector<std::uint32_t>& table() { return table_; }
+
+ private:
+  // The deepest open list is closed: it shares the equal one placed before, or is
+  // placed, and its index goes to the node above it. False when it cannot be placed.
+  bool close_list() {
+    const std::size_t begin = begins_.back();
+    begins_.pop_back();
+    pending_.back() |= NODEEND;
+    const Nodes nodes = std::span(pending_).subspan(begin);
+    const std::uint64_t hash = ListSet::hash(nodes);
+    std::uint32_t start = 0;
+    if (const auto shared = placed_.find(table_, nodes, hash)) {
+      start = *shared;
+    } else {
+      start = static_cast<std::uint32_t>(table_.size());
+      if (start > NODEMASK) return false;
+      table_.insert(table_.end(), nodes.begin(), nodes.end());
+      placed_.add(table_, start, hash);
+    }
+    pending_.resize(begin);
+    pending_.back() |= start;
+    return true;
+  }
+
+  std::vector<std::uint32_t> table_;
+  // English words need about one list for every 32 bytes of the list; more only grow the set.
+  ListSet placed_;
+  std::vector<std::uint32_t> pending_;
+  std::vector<std::size_t> begins_{0};
+};
+
+// Adds the word of READ to BUILT's figures.
+void count_word(Built& built, const Line& read) {
+  const std::size_t length = read.word.size();
+  // In ascending order every word adds the letters after the beginning it shares with the word before.
+  built.beginnings += length - read.common;
+  built.shortest = built.words == 0 ? length : std::min(built.shortest, length);
+  built.longest = std::max(built.longest, length);
+  ++built.words;
+}
+
+// The rules of a table. Each names what breaks it first, or gives nothing, and may
+// rely on the rules checked before it.
+using Fault = std::optional<std::string>;
+
+Fault root_list_fits(Nodes table) {
+  if (table.size() >= ROOT_SIZE) return std::nullopt;
+  return describe("the table has %zu nodes, fewer than the root list's 26", table.size());
+}
+
+Fault letters_a_to_z(Nodes table) {
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    const unsigned char letter = letter_of(table[n]);
+    if (!is_letter(static_cast<char>(letter))) {
+      return describe("node %zu: letter code 0x%02X outside a to z", n, static_cast<unsigned>(letter));
+    }
+  }
+  return std::nullopt;
+}
+
+// Nodes 0 to 25 hold a to z in order, and only node 25 carries NODEEND.
+Fault root_list_in_place(Nodes table) {
+  for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) {
+    const char letter = static_cast<char>(FIRST_LETTER + n);
+    const char found = static_cast<char>(letter_of(table[n]));
+    if (found != letter) {
+      return describe("node %u: letter %c in the root list where %c belongs", static_cast<unsigned>(n), found, letter);
+    }
+    if (has_nodeend(table[n]) != (n == ROOT_SIZE - 1)) {
+      return describe("node %u: NODEEND %s in the root list", static_cast<unsigned>(n),
+                      n == ROOT_SIZE - 1 ? "missing" : "before node 25");
+    }
+  }
+  return std::nullopt;
+}
+
+Fault last_node_ends_a_list(Nodes table) {
+  if (has_nodeend(table.back())) return std::nullopt;
+  return describe("node %zu, the table's last, lacks NODEEND", table.size() - 1);
+}
+
+// The last list begins last of all, so it alone needs to be in reach of a child index.
+Fault lists_within_child_reach(Nodes table) {
+  std::size_t last = table.size() - 1;
+  while (last > ROOT_SIZE && !opens_list(table, last)) --last;
+  if (last <= NODEMASK) return std::nullopt;
+  return describe("the list at node %zu begins past node %u, the largest child index", last,
+                  static_cast<unsigned>(NODEMASK));
+}
+
+// The list at START is not in SEEN, the lists before it, and is added to it.
+Fault list_stored_once(Nodes table, ListSet& seen, std::uint32_t start) {
+  const Nodes list = list_from(table, start);
+  const std::uint64_t hash = ListSet::hash(list);
+  if (const auto equal = seen.find(table, list, hash)) {
+    return describe("the lists at nodes %u and %u are equal", *equal, start);
+  }
+  seen.add(table, start, hash);
+  return std::nullopt;
+}
+
+// Node N, inside a list below the root list, comes after the node before it.
+Fault letter_after_the_one_before(Nodes table, std::size_t n) {
+  if (letter_of(table[n]) > letter_of(table[n - 1])) return std::nullopt;
+  return describe("node %zu: letter %c does not come after %c, the node before it in its list", n,
+                  letter_of(table[n]), letter_of(table[n - 1]));
+}
+
+// Below the root list, a path ends only on a word.
+Fault childless_ends_a_word(Nodes table, std::size_t n) {
+  if (n < ROOT_SIZE || child_of(table[n]) != 0 || has_wordend(table[n])) return std::nullopt;
+  return describe("node %zu: neither children nor WORDEND", n);
+}
+
+// The root list is no child list: child index 0 means no children.
+Fault child_outside_root_list(Nodes table, std::size_t n) {
+  const std::uint32_t child = child_of(table[n]);
+  if (child == 0 || child >= ROOT_SIZE) return std::nullopt;
+  return describe("node %zu: child index %u points into the root list", n, child);
+}
+
+Fault child_inside_table(Nodes table, std::size_t n) {
+  const std::uint32_t child = child_of(table[n]);
+  if (child < table.size()) return std::nullopt;
+  return describe("node %zu: child index %u is past the table's last node %zu", n, child, table.size() - 1);
+}
+
+Fault child_opens_a_list(Nodes table, std::size_t n) {
+  const std::uint32_t child = child_of(table[n]);
+  if (child == 0 || opens_list(table, child)) return std::nullopt;
+  return describe("node %zu: child index %u is not the first node of a list", n, child);
+}
+
+// Below the root list, a node's child list lies wholly before the node's own list,
+// which begins at OWN: so the graph has no cycle.
+Fault child_list_before_own(Nodes table, std::size_t n, std::uint32_t own) {
+  const std::uint32_t child = child_of(table[n]);
+  if (n < ROOT_SIZE || child < own) return std::nullopt;
+  return describe("node %zu: child list at %u does not lie before the node's own list at %u", n, child, own);
+}
+
+// The rules of single lists and nodes, node by node, so that the first broken node is
+// the one named.
+Fault nodes_and_lists_sound(Nodes table) {
+  std::size_t lists = 0;
+  for (const std::uint32_t word : table) lists += has_nodeend(word);
+  ListSet seen(lists);
+  std::uint32_t own = 0;  // the first node of the list that node N is in
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    if (opens_list(table, n)) {
+      own = static_cast<std::uint32_t>(n);
+      if (auto fault = list_stored_once(table, seen, own)) return fault;
+    } else if (n >= ROOT_SIZE) {
+      if (auto fault = letter_after_the_one_before(table, n)) return fault;
+    }
+    if (auto fault = childless_ends_a_word(table, n)) return fault;
+    if (auto fault = child_outside_root_list(table, n)) return fault;
+    if (auto fault = child_inside_table(table, n)) return fault;
+    if (auto fault = child_opens_a_list(table, n)) return fault;
+    if (auto fault = child_list_before_own(table, n, own)) return fault;
+  }
+  return std::nullopt;
+}
+
+// Child lists lie before the lists that point to them, so one pass from the last list
+// down meets every list after all the lists that can point to it.
+Fault every_list_reachable(Nodes table) {
+  std::vector<bool> reached(table.size(), false);
+  auto reach_from = [&](std::size_t start) {
+    for (std::size_t n = start;; ++n) {
+      reached[child_of(table[n])] = true;
+      if (has_nodeend(table[n])) return;
+    }
+  };
+  reach_from(0);
+  for (std::size_t start = table.size() - 1; start >= ROOT_SIZE; --start) {
+    if (!opens_list(table, start)) continue;
+    if (!reached[start]) return describe("the list at node %zu is not reachable from the root list", start);
+    reach_from(start);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view take_line(std::string_view& text) {
@@ -124,176 +436,22 @@ std::string_view take_line(std::string_view& text) {
 
 std::variant<Built, ListFault> build(std::string_view list) {
   Built built;
-  // A table never has more nodes than the list has letters, and the root list: with
-  // room for all of them it never moves, and only the nodes written cost memory.
-  std::vector<std::uint32_t>& table = built.table;
-  table.assign(ROOT_SIZE, 0);
-  table.reserve(ROOT_SIZE + list.size());
-  // English words need about one list for every 32 bytes of the list; more only grow the set.
-  ListSet placed(list.size() / 32);
-
-  // The lists of the path to the last word, the root list first: their nodes in
-  // one stack, each list from its begin to the next one's. A node's child list is
-  // the list after its own, and the node is the last of its list.
-  std::vector<std::uint32_t> pending;
-  std::vector<std::size_t> begins{0};
-
-  // The deepest open list is finished: share the equal one placed before, or place
-  // it, and give its index to the node above it. False when it cannot be placed.
-  auto finish = [&]() {
-    const std::size_t begin = begins.back();
-    begins.pop_back();
-    pending.back() |= NODEEND;
-    const std::span<const std::uint32_t> nodes = std::span(pending).subspan(begin);
-    const std::uint64_t hash = ListSet::hash(nodes);
-    std::uint32_t start = 0;
-    if (const auto shared = placed.find(table, nodes, hash)) {
-      start = *shared;
-    } else {
-      start = static_cast<std::uint32_t>(table.size());
-      if (start > NODEMASK) return false;
-      table.insert(table.end(), nodes.begin(), nodes.end());
-      placed.add(table, start, hash);
-    }
-    pending.resize(begin);
-    pending.back() |= start;
-    return true;
-  };
-  const ListFault too_large{0, describe("the table needs a list to begin past node %u, the largest child index",
-                                        static_cast<unsigned>(NODEMASK))};
-
-  // One pass over the text: each line is compared with the word before it as it is
-  // read, and only the letters after the beginning they share are checked.
-  const char* const text = list.data();
-  std::string_view before;
-  for (std::size_t line = 1, at = 0; at < list.size(); ++line) {
-    const std::size_t common = common_beginning(before, list.substr(at));
-    std::size_t end = at + common;
-    for (; end < list.size() && text[end] != '\n'; ++end) {
-      if (text[end] < FIRST_LETTER || text[end] > LAST_LETTER) {
-        return ListFault{line, describe("character 0x%02X outside a to z",
-                                        static_cast<unsigned>(static_cast<unsigned char>(text[end])))};
-      }
-    }
-    const std::string_view word(text + at, end - at);
-    at = end + 1;
-    if (word.empty()) return ListFault{line, "empty line"};
-    if (common == word.size() && common == before.size()) {
-      return ListFault{line, "duplicate of the line before: \"" + std::string(word) + '"'};
-    }
-    if (common == word.size() || (common < before.size() && word[common] < before[common])) {
-      return ListFault{line, "out of order: \"" + std::string(word) + "\" after \"" + std::string(before) + '"'};
-    }
-
-    while (begins.size() > common + 1) {
-      if (!finish()) return too_large;
-    }
-    for (std::size_t depth = common; depth < word.size(); ++depth) {
-      if (depth == begins.size()) begins.push_back(pending.size());
-      pending.push_back(node_word(word[depth], 0, 0));
-    }
-    pending.back() |= WORDEND;
-
-    // In ascending order every word adds the letters after the beginning it shares with the word before.
-    built.beginnings += word.size() - common;
-    built.shortest = built.words == 0 ? word.size() : std::min(built.shortest, word.size());
-    built.longest = std::max(built.longest, word.size());
-    ++built.words;
-    before = word;
-  }
-  if (built.words == 0) return ListFault{0, "the list holds no words"};
-  while (begins.size() > 1) {
-    if (!finish()) return too_large;
-  }
-
-  // The root list keeps every letter, found by position, whether a word begins with it or not.
-  for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) table[n] = node_word(static_cast<char>(FIRST_LETTER + n), 0, 0);
-  for (const std::uint32_t word : pending) table[(word >> 24) - static_cast<unsigned char>(FIRST_LETTER)] = word;
-  table[ROOT_SIZE - 1] |= NODEEND;
+  GraphMaker graph(list.size());
+  auto fault = read_lines(list, [&](const Line& read) -> std::optional<ListFault> {
+    if (!graph.add(read)) return list_past_largest_child_index();
+    count_word(built, read);
+    return std::nullopt;
+  });
+  if (fault) return std::move(*fault);
+  if (!graph.finish()) return list_past_largest_child_index();
+  built.table = std::move(graph.table());
   return built;
 }
 
 std::optional<std::string> check_table(std::span<const std::uint32_t> table) {
-  const std::size_t size = table.size();
-  if (size < ROOT_SIZE) return describe("the table has %zu nodes, fewer than the root list's 26", size);
-
-  for (std::size_t n = 0; n < size; ++n) {
-    const char letter = letter_of(table[n]);
-    if (letter < FIRST_LETTER || letter > LAST_LETTER) {
-      return describe("node %zu: letter code 0x%02X outside a to z", n,
-                      static_cast<unsigned>(static_cast<unsigned char>(letter)));
-    }
-  }
-  for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) {
-    const char letter = static_cast<char>(FIRST_LETTER + n);
-    if (letter_of(table[n]) != letter) {
-      return describe("node %u: letter %c in the root list where %c belongs", static_cast<unsigned>(n),
-                      letter_of(table[n]), letter);
-    }
-    if (has(table[n], NODEEND) != (n == ROOT_SIZE - 1)) {
-      return describe("node %u: NODEEND %s in the root list", static_cast<unsigned>(n),
-                      n == ROOT_SIZE - 1 ? "missing" : "before node 25");
-    }
-  }
-  if (!has(table[size - 1], NODEEND)) return describe("node %zu, the table's last, lacks NODEEND", size - 1);
-  // The last list begins last of all.
-  std::size_t last = size - 1;
-  while (last > ROOT_SIZE && !has(table[last - 1], NODEEND)) --last;
-  if (last > NODEMASK) {
-    return describe("the list at node %zu begins past node %u, the largest child index", last,
-                    static_cast<unsigned>(NODEMASK));
-  }
-
-  std::size_t lists = 0;
-  for (const std::uint32_t word : table) lists += has(word, NODEEND);
-  ListSet seen(lists);
-  std::uint32_t own = 0;  // the first node of the list that node N is in
-  for (std::size_t n = 0; n < size; ++n) {
-    if (n >= ROOT_SIZE) {
-      if (has(table[n - 1], NODEEND)) {
-        own = static_cast<std::uint32_t>(n);
-        std::size_t end = n;
-        while (!has(table[end], NODEEND)) ++end;
-        const auto list = table.subspan(n, end - n + 1);
-        const std::uint64_t hash = ListSet::hash(list);
-        if (const auto equal = seen.find(table, list, hash)) {
-          return describe("the lists at nodes %u and %u are equal", *equal, own);
-        }
-        seen.add(table, own, hash);
-      } else if (letter_of(table[n]) <= letter_of(table[n - 1])) {
-        return describe("node %zu: letter %c does not come after %c, the node before it in its list", n,
-                        letter_of(table[n]), letter_of(table[n - 1]));
-      }
-    }
-    const std::uint32_t child = child_of(table[n]);
-    if (child == 0) {
-      if (n >= ROOT_SIZE && !has(table[n], WORDEND)) return describe("node %zu: neither children nor WORDEND", n);
-      continue;
-    }
-    if (child < ROOT_SIZE) return describe("node %zu: child index %u points into the root list", n, child);
-    if (child >= size) return describe("node %zu: child index %u is past the table's last node %zu", n, child, size - 1);
-    if (!has(table[child - 1], NODEEND)) {
-      return describe("node %zu: child index %u is not the first node of a list", n, child);
-    }
-    if (n >= ROOT_SIZE && child >= own) {
-      return describe("node %zu: child list at %u does not lie before the node's own list at %u", n, child, own);
-    }
-  }
-
-  // Child lists lie before the lists that point to them, so one pass from the last
-  // list down meets every list after all the lists that can point to it.
-  std::vector<bool> reached(size, false);
-  auto reach_from = [&](std::size_t start) {
-    for (std::size_t n = start;; ++n) {
-      reached[child_of(table[n])] = true;
-      if (has(table[n], NODEEND)) return;
-    }
-  };
-  reach_from(0);
-  for (std::size_t start = size - 1; start >= ROOT_SIZE; --start) {
-    if (!has(table[start - 1], NODEEND)) continue;
-    if (!reached[start]) return describe("the list at node %zu is not reachable from the root list", start);
-    reach_from(start);
+  for (const auto rule : {root_list_fits, letters_a_to_z, root_list_in_place, last_node_ends_a_list,
+                          lists_within_child_reach, nodes_and_lists_sound, every_list_reachable}) {
+    if (auto fault = rule(table)) return fault;
   }
   return std::nullopt;
 }
@@ -308,8 +466,8 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
   std::size_t at = 0;
   for (;;) {
     const std::uint32_t node = table[path[depth]];
-    word[depth] = letter_of(node);
-    if (has(node, WORDEND)) {
+    word[depth] = static_cast<char>(letter_of(node));
+    if (has_wordend(node)) {
       const std::string_view spelled(word.data(), depth + 1);
       const std::size_t end = at + spelled.size();
       if (at >= list.size()) return "the table spells \"" + std::string(spelled) + "\" after the list's last word";
@@ -330,7 +488,7 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
       continue;
     }
     // Go on with the next node of the deepest list not yet done.
-    while (has(table[path[depth]], NODEEND)) {
+    while (has_nodeend(table[path[depth]])) {
       if (depth == 0) {
         if (at < list.size()) {
           std::string_view rest = list.substr(at);

@@ -18,15 +18,6 @@ inline constexpr char FIRST_LETTER = 'a';
 inline constexpr char LAST_LETTER = 'z';
 inline constexpr std::uint32_t ROOT_SIZE = 26;  // nodes 0 to 25, a to z
 
-inline constexpr std::uint32_t node_word(char letter, std::uint32_t flags, std::uint32_t child) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(letter)) << 24 | flags | child;
-}
-
-// The fields of a node word.
-inline constexpr bool has(std::uint32_t word, std::uint32_t flag) { return (word & flag) == flag; }
-inline constexpr std::uint32_t child_of(std::uint32_t word) { return word & zav::NODEMASK; }
-inline constexpr char letter_of(std::uint32_t word) { return static_cast<char>(word >> 24); }
-
 // A word list's text: one word of the letters a to z a line, in strictly ascending
 // bytewise order, which makes a duplicate plain to see and lets the table be built in
 // one pass. A last line without a line end still counts.

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/write_all.h"
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
 #include "zavgen/source.h"
@@ -86,12 +87,7 @@ class OutputFile {
   }
 
   void write(std::string_view text) {
-    while (!text.empty()) {
-      const ssize_t n = ::write(fd_, text.data(), text.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw Failure{system_error(temporary_, "write")};
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!common::write_all(fd_, text)) throw Failure{system_error(temporary_, "write")};
   }
 
   void commit() {

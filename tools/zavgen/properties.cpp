@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "common/thousands.h"
 #include "zavgen/dawg.h"
 
 namespace zavgen {
 namespace {
 
-using zav::NODEEND;
-using zav::WORDEND;
+using common::with_thousands;
+using zav::child_of;
+using zav::has_nodeend;
+using zav::has_wordend;
+using zav::letter_of;
 
 // How many nodes have each list as their child list. Nearly all lists have a few
 // parents: a byte a node counts up to 255, which keeps the counts in the cache, and the
@@ -38,24 +43,13 @@ class Parents {
 ListInfo list_info(std::span<const std::uint32_t> table, const Parents& parents, std::uint32_t start) {
   ListInfo info{start, "", table[start], parents.of(start), ""};
   for (std::uint32_t n = start;; ++n) {
-    info.letters += letter_of(table[n]);
-    if (has(table[n], NODEEND)) break;
+    info.letters += static_cast<char>(letter_of(table[n]));
+    if (has_nodeend(table[n])) break;
   }
   for (std::uint32_t n = 0; n < ROOT_SIZE; ++n) {
     if (child_of(table[n]) == start) info.root_parents += static_cast<char>(FIRST_LETTER + n);
   }
   return info;
-}
-
-// 185743 as "185,743".
-std::string grouped(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t n = 0; n < digits.size(); ++n) {
-    if (n != 0 && (digits.size() - n) % 3 == 0) text += ',';
-    text += digits[n];
-  }
-  return text;
 }
 
 std::string listed(const std::string& letters) {
@@ -68,28 +62,83 @@ std::string listed(const std::string& letters) {
 }
 
 std::string plural(std::uint64_t count, const char* one, const char* many) {
-  return grouped(count) + ' ' + (count == 1 ? one : many);
+  return with_thousands(count) + ' ' + (count == 1 ? one : many);
 }
 
 // "nodes 29 to 31", or "node 32".
 std::string nodes_of(const ListInfo& list) {
-  if (list.letters.size() == 1) return "node " + grouped(list.start);
-  return "nodes " + grouped(list.start) + " to " + grouped(list.start + list.letters.size() - 1);
+  if (list.letters.size() == 1) return "node " + with_thousands(list.start);
+  return "nodes " + with_thousands(list.start) + " to " + with_thousands(list.start + list.letters.size() - 1);
 }
 
 // "(letters e, i, s)", or for one node "(letter s, `WORDEND`, `NODEEND`, no children)".
 std::string contents_of(const ListInfo& list) {
   if (list.letters.size() > 1) return "(letters " + listed(list.letters) + ')';
   std::string text = "(letter " + list.letters;
-  if (has(list.first, WORDEND)) text += ", `WORDEND`";
+  if (has_wordend(list.first)) text += ", `WORDEND`";
   text += ", `NODEEND`, ";
-  text += child_of(list.first) == 0 ? "no children" : "child index " + grouped(child_of(list.first));
+  text += child_of(list.first) == 0 ? "no children" : "child index " + with_thousands(child_of(list.first));
   return text + ')';
 }
 
 std::string parents_of(const ListInfo& list) {
   if (list.root_parents.size() == list.parents) return listed(list.root_parents);
   return plural(list.parents, "node", "nodes");
+}
+
+// The values of the rows that read differently as the figures differ.
+
+std::string word_lengths(const Properties& p) {
+  const std::string lengths = with_thousands(p.shortest_word) + " to " + plural(p.longest_word, "letter", "letters");
+  if (p.one_letter_words == 0) return lengths + "; no word of one letter (no root node carries `WORDEND`)";
+  return lengths + "; " + plural(p.one_letter_words, "word", "words") + " of one letter";
+}
+
+std::string nodes_without_children(const Properties& p) {
+  const std::string childless = with_thousands(p.childless);
+  if (p.childless == p.childless_word_ends) return childless + ", all with `WORDEND`";
+  return childless + ", of which " + with_thousands(p.childless_word_ends) + " with `WORDEND` and " +
+         plural(p.childless - p.childless_word_ends, "root node", "root nodes") + " of letters that begin no word";
+}
+
+std::string most_shared_list(const Properties& p) {
+  const ListInfo& list = p.most_shared;
+  if (list.parents == 0) return "none";
+  const std::size_t length = list.letters.size();
+  const std::string nodes = length == 1 ? std::string("one") : std::to_string(length);
+  return "the " + nodes + "-node list at " + nodes_of(list) + ' ' + contents_of(list) + ", child list of " +
+         plural(list.parents, "node", "nodes");
+}
+
+// "1 list holds all 26 letters (the root list)", or how many others do too.
+std::string full_lists(const Properties& p) {
+  if (p.full_lists == 1) return "1 list holds all 26 letters (the root list)";
+  return with_thousands(p.full_lists) + " lists hold all 26 letters (the root list and " +
+         plural(p.full_lists - 1, "other", "others") + ')';
+}
+
+std::string list_lengths(const Properties& p) {
+  char average[32];
+  std::snprintf(average, sizeof average, "%.1f", static_cast<double>(p.nodes) / p.lists);
+  return with_thousands(p.shortest_list) + " to " + with_thousands(p.longest_list) + " nodes, " + average +
+         " on average; " + plural(p.lists_of_one, "list", "lists") + " of one node, " +
+         with_thousands(p.lists_of_two) + " of two, " + with_thousands(p.lists_of_three) + " of three; " +
+         full_lists(p);
+}
+
+std::string largest_child_index(const Properties& p) {
+  const std::string field = "the field can hold up to " + with_thousands(zav::NODEMASK);
+  const ListInfo& list = p.largest_child;
+  if (list.start == 0) return "none; " + field;
+  const bool last = list.start + list.letters.size() == p.nodes;
+  return with_thousands(list.start) + " (the child list of " + parents_of(list) +
+         (last ? ", the last list of the table, " : ", ") + nodes_of(list) + "); " + field;
+}
+
+std::string smallest_root_child_index(const Properties& p) {
+  const ListInfo& list = p.smallest_root_child;
+  if (list.start == 0) return "none";
+  return with_thousands(list.start) + " (the child list of " + listed(list.root_parents) + ')';
 }
 
 }  // namespace
@@ -106,14 +155,14 @@ Properties properties_of(const Built& built) {
   for (std::uint32_t n = 0; n < size; ++n) {
     const std::uint32_t word = table[n];
     const std::uint32_t child = child_of(word);
-    if (has(word, WORDEND)) {
+    if (has_wordend(word)) {
       ++p.word_ends;
       if (child != 0) ++p.word_ends_with_children;
       if (n < ROOT_SIZE) ++p.one_letter_words;
     }
     if (child == 0) {
       ++p.childless;
-      if (has(word, WORDEND)) ++p.childless_word_ends;
+      if (has_wordend(word)) ++p.childless_word_ends;
       continue;
     }
     ++p.with_child;
@@ -130,7 +179,7 @@ Properties properties_of(const Built& built) {
   p.shortest_list = UINT32_MAX;
   std::uint32_t start = 0;
   for (std::uint32_t n = 0; n < size; ++n) {
-    if (!has(table[n], NODEEND)) continue;
+    if (!has_nodeend(table[n])) continue;
     const std::uint32_t length = n - start + 1;
     ++p.lists;
     p.shortest_list = std::min(p.shortest_list, length);
@@ -152,68 +201,28 @@ Properties properties_of(const Built& built) {
 }
 
 std::string format_properties(const Properties& p) {
+  const std::pair<const char*, std::string> rows[] = {
+      {"node words", with_thousands(p.nodes)},
+      {"sibling lists", with_thousands(p.lists) + ": the root list and " + plural(p.lists - 1, "other", "others")},
+      {"word lengths", word_lengths(p)},
+      {"nodes with `WORDEND`",
+       with_thousands(p.word_ends) + ", of which " + with_thousands(p.word_ends_with_children) + " have children"},
+      {"nodes without children", nodes_without_children(p)},
+      {"nodes with a child index", with_thousands(p.with_child)},
+      {"lists that are the child list of more than one node",
+       with_thousands(p.shared_lists) + ", holding " + plural(p.shared_list_nodes, "node", "nodes")},
+      {"most shared list", most_shared_list(p)},
+      {"list lengths", list_lengths(p)},
+      {"largest child index", largest_child_index(p)},
+      {"smallest child index of a root node", smallest_root_child_index(p)},
+      {"nodes that the same words need as a tree without sharing", with_thousands(p.tree_nodes)},
+  };
   std::string text = "| Property | Value |\n|---|---|\n";
-  auto row = [&](const char* property, const std::string& value) {
+  for (const auto& [property, value] : rows) {
     text += "| ";
     text += property;
     text += " | " + value + " |\n";
-  };
-
-  row("node words", grouped(p.nodes));
-  row("sibling lists", grouped(p.lists) + ": the root list and " + plural(p.lists - 1, "other", "others"));
-  row("word lengths", grouped(p.shortest_word) + " to " + plural(p.longest_word, "letter", "letters") + "; " +
-                          (p.one_letter_words == 0 ? "no word of one letter (no root node carries `WORDEND`)"
-                                                   : plural(p.one_letter_words, "word", "words") + " of one letter"));
-  row("nodes with `WORDEND`", grouped(p.word_ends) + ", of which " + grouped(p.word_ends_with_children) +
-                                  " have children");
-  row("nodes without children",
-      grouped(p.childless) +
-          (p.childless == p.childless_word_ends
-               ? ", all with `WORDEND`"
-               : ", of which " + grouped(p.childless_word_ends) + " with `WORDEND` and " +
-                     plural(p.childless - p.childless_word_ends, "root node", "root nodes") +
-                     " of letters that begin no word"));
-  row("nodes with a child index", grouped(p.with_child));
-  row("lists that are the child list of more than one node",
-      grouped(p.shared_lists) + ", holding " + plural(p.shared_list_nodes, "node", "nodes"));
-  if (p.most_shared.parents == 0) {
-    row("most shared list", "none");
-  } else {
-    const std::size_t length = p.most_shared.letters.size();
-    row("most shared list", "the " + (length == 1 ? std::string("one") : std::to_string(length)) +
-                                "-node list at " + nodes_of(p.most_shared) + ' ' + contents_of(p.most_shared) +
-                                ", child list of " +
-                                plural(p.most_shared.parents, "node", "nodes"));
   }
-
-  char average[32];
-  std::snprintf(average, sizeof average, "%.1f", static_cast<double>(p.nodes) / p.lists);
-  row("list lengths", grouped(p.shortest_list) + " to " + grouped(p.longest_list) + " nodes, " + average +
-                          " on average; " + plural(p.lists_of_one, "list", "lists") + " of one node, " +
-                          grouped(p.lists_of_two) + " of two, " + grouped(p.lists_of_three) + " of three; " +
-                          (p.full_lists == 1 ? std::string("1 list holds all 26 letters (the root list)")
-                                             : grouped(p.full_lists) +
-                                                   " lists hold all 26 letters (the root list and " +
-                                                   plural(p.full_lists - 1, "other", "others") + ')'));
-
-  const std::string field = "the field can hold up to " + grouped(zav::NODEMASK);
-  if (p.largest_child.start == 0) {
-    row("largest child index", "none; " + field);
-  } else {
-    const ListInfo& list = p.largest_child;
-    const bool last = list.start + list.letters.size() == p.nodes;
-    row("largest child index", grouped(list.start) + " (the child list of " + parents_of(list) +
-                                   (last ? ", the last list of the table, " : ", ") +
-                                   nodes_of(list) + "); " +
-                                   field);
-  }
-  if (p.smallest_root_child.start == 0) {
-    row("smallest child index of a root node", "none");
-  } else {
-    row("smallest child index of a root node", grouped(p.smallest_root_child.start) + " (the child list of " +
-                                                   listed(p.smallest_root_child.root_parents) + ')');
-  }
-  row("nodes that the same words need as a tree without sharing", grouped(p.tree_nodes));
   return text;
 }
 

@@ -46,7 +46,7 @@ struct Properties {
 // the tree's nodes are its list's.
 Properties properties_of(const Built& built);
 
-// The figures as a two-column Markdown table, "| Property | Value |", one row each.
+// The figures in Markdown: the header "| Property | Value |", then one row of two cells each.
 std::string format_properties(const Properties& figures);
 
 }  // namespace zavgen
