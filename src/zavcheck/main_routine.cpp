@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/thousands.h"
 #include "zav/zav.h"
 #include "zavcheck/check.h"
 #include "zavcheck/prompts.h"
@@ -18,16 +19,6 @@ constexpr std::uint32_t MAX_CORNER = 255;
 
 std::uint8_t corner(std::uint32_t value) {
   return static_cast<std::uint8_t>(std::min(value, MAX_CORNER));
-}
-
-std::string with_thousands(std::uint32_t n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
 }
 
 void show_banner(Console& con) {
@@ -73,7 +64,7 @@ std::string notice_line() {
   std::string line = "Word list: ";
   line += zav::WORDLIST_NAME;
   line += ", ";
-  line += with_thousands(zav::WORDLIST_WORDS);
+  line += common::with_thousands(zav::WORDLIST_WORDS);
   line += " words, ";
   line += zav::WORDLIST_RIGHTS;
   return line;
