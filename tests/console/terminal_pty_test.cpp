@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,8 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view START = "\x1b[?7l";
-constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[?25h\x1b[?7h";
+// Auto-wrap off, then the alternate screen; given back in reverse, and the
+// cursor and the colours the frames leave.
+constexpr std::string_view START = "\x1b[?7l\x1b[?1049h";
+constexpr std::string_view GIVE_BACK = "\x1b[?1049l\x1b[?7h\x1b[?25h\x1b[0m";
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -210,8 +213,13 @@ void expect_raw(const termios& modes) {
   EXPECT_EQ(modes.c_cc[VMIN], 1);
 }
 
-void report_key(int fd, std::uint8_t key) {
-  const char c = static_cast<char>(key);
+// The key, or "<size>" where read_key told of a change of size.
+void report_key(int fd, std::optional<std::uint8_t> key) {
+  if (!key) {
+    write_all(fd, "<size>");
+    return;
+  }
+  const char c = static_cast<char>(*key);
   write_all(fd, std::string_view(&c, 1));
 }
 
@@ -337,7 +345,10 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
       [&](int report) {
         Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
         terminal.show(grid, cursor);
-        report_key(report, terminal.read_key());
+        for (std::optional<std::uint8_t> key; !key;) {
+          key = terminal.read_key();
+          report_key(report, key);
+        }
       },
       {25, 80, 0, 0}, Start::JOB);
   // What a terminal that shows nothing yet is sent to show the grid.
@@ -356,7 +367,8 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
   expect_raw(child.modes_now());
 
   child.type("x");
-  EXPECT_EQ(child.report(), "x");
+  // The window may have been resized while the shell had it.
+  EXPECT_EQ(child.report(), "<size>x");
   const int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));

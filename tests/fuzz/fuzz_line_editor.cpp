@@ -41,7 +41,8 @@ class CheckedScreen final : public console::Backend {
   console::MemoryBackend& memory() { return memory_; }
 
   Point screen_size() override { return memory_.screen_size(); }
-  std::uint8_t read_key() override { return memory_.read_key(); }
+  std::optional<std::uint8_t> read_key() override { return memory_.read_key(); }
+  void redraw() override { memory_.redraw(); }
 
   void show(const Grid& grid, Point cursor) override {
     const Point size = memory_.screen_size();
