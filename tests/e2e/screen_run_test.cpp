@@ -44,11 +44,24 @@ void expect_band_as_started(const Screen& now) {
 }
 
 // Rows from 4 on hold `rows` and nothing else; nothing beyond them.
+bool work_area_is(const Screen& screen, const std::vector<std::string>& rows) {
+  for (int y = 4; y <= screen.rows(); ++y) {
+    const std::size_t i = static_cast<std::size_t>(y - 4);
+    if (trimmed_row(screen, y) != (i < rows.size() ? rows[i] : "")) return false;
+  }
+  return true;
+}
+
 void expect_work_area(const Screen& screen, const std::vector<std::string>& rows) {
   for (int y = 4; y <= screen.rows(); ++y) {
     const std::size_t i = static_cast<std::size_t>(y - 4);
     EXPECT_EQ(trimmed_row(screen, y), i < rows.size() ? rows[i] : "") << "row " << y << "\n" << screen.dump();
   }
+}
+
+// After keys that change the work area: until it holds `rows`.
+void expect_work_area_soon(PtySession& run, const std::vector<std::string>& rows) {
+  EXPECT_TRUE(run.wait_until([&](const Screen& s) { return work_area_is(s, rows); }, "the work area"));
 }
 
 // Resizes and waits until the program has drawn the band at the new width.
@@ -75,8 +88,7 @@ TEST(ScreenRun, ResizedAtThePromptSmallerLargerAndDownToThreeRows) {
     expect_work_area(s, {"GOOD   dog", "GOOD   bird", "check> zeb"});
     EXPECT_EQ(s.cursor, (Position{11, 6}));
     run.send("ra\r");
-    ASSERT_TRUE(run.wait_for_text(5, "GOOD   zebra"));
-    expect_work_area(run.screen(), {"GOOD   bird", "GOOD   zebra", "check>"});
+    expect_work_area_soon(run, {"GOOD   bird", "GOOD   zebra", "check>"});
   }
   {
     SCOPED_TRACE("larger: 100x30, nothing of the old layout left");
@@ -87,8 +99,7 @@ TEST(ScreenRun, ResizedAtThePromptSmallerLargerAndDownToThreeRows) {
     expect_band_as_started(s);
     expect_work_area(s, {"GOOD   bird", "GOOD   zebra", "check> ca"});
     run.send("t\r");
-    ASSERT_TRUE(run.wait_for_text(6, "GOOD   cat"));
-    expect_work_area(run.screen(), {"GOOD   bird", "GOOD   zebra", "GOOD   cat", "check>"});
+    expect_work_area_soon(run, {"GOOD   bird", "GOOD   zebra", "GOOD   cat", "check>"});
   }
   {
     SCOPED_TRACE("3 rows: no band, the rows nearest the cursor");
@@ -98,8 +109,9 @@ TEST(ScreenRun, ResizedAtThePromptSmallerLargerAndDownToThreeRows) {
     EXPECT_EQ(trimmed_row(s, 2), "GOOD   cat");
     EXPECT_EQ(trimmed_row(s, 3), "check>");
     run.send("dog\r");
-    ASSERT_TRUE(run.wait_for_text(2, "GOOD   dog"));
-    EXPECT_EQ(trimmed_row(run.screen(), 3), "check>");
+    EXPECT_TRUE(run.wait_until(
+        [](const Screen& now) { return trimmed_row(now, 2) == "GOOD   dog" && trimmed_row(now, 3) == "check>"; },
+        "dog's verdict and the prompt"));
   }
   {
     SCOPED_TRACE("back to 80x25");
@@ -139,7 +151,7 @@ TEST(ScreenRun, ResizedAtTheExitQuestionAndInTheAlert) {
     TempDir dir;
     std::filesystem::create_directory(dir / "zavcheck.log");
     PtySession run(zavcheck_in(dir));
-    ASSERT_TRUE(run.wait_for_text(6, "Press any key to quit."));
+    ASSERT_TRUE(run.wait_until([](const Screen& now) { return trimmed_row(now, 7) != ""; }, "the reason"));
     const std::string reason = trimmed_row(run.screen(), 7);
     resize(run, 50, 12, "");
     Screen s = run.screen();
