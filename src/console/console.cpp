@@ -1,7 +1,9 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace console {
 namespace {
@@ -9,8 +11,16 @@ namespace {
 // The screen's size where the back end cannot tell it.
 constexpr Point DEFAULT_SIZE{80, 25};
 
+constexpr std::uint8_t CTRL_L = 12;
+
+// The part of the screen the facility uses.
+Point usable_size(Point reported) {
+  if (reported.x == 0 || reported.y == 0) return DEFAULT_SIZE;
+  return {std::min(reported.x, MAX_SCREEN), std::min(reported.y, MAX_SCREEN)};
+}
+
 Grid blank_screen(Point reported) {
-  const Point size = reported.x == 0 || reported.y == 0 ? DEFAULT_SIZE : reported;
+  const Point size = usable_size(reported);
   return Grid(size.x, size.y);
 }
 
@@ -93,7 +103,56 @@ void Console::GOTOXY(std::uint8_t x, std::uint8_t y) {
 
 std::uint32_t Console::WHEREY() const { return cursor_.y - top_ + 1; }
 
-std::uint8_t Console::READKEY() { return backend_.read_key(); }
+int Console::READKEY() {
+  for (;;) {
+    const std::optional<std::uint8_t> key = backend_.read_key();
+    if (!key) {
+      if (take_new_size()) return RESIZED;
+      continue;
+    }
+    // A key's code after its lead-in 0 is no Ctrl+L, even as 12 (Alt+minus).
+    if (*key == CTRL_L && !extended_code_next_) {
+      backend_.redraw();
+      continue;
+    }
+    extended_code_next_ = *key == 0 && !extended_code_next_;
+    return *key;
+  }
+}
+
+void Console::on_resize(ResizeHandler handler) { on_resize_ = std::move(handler); }
+
+// The colours in force stay those of the code that waits for the key, whatever
+// the handler sets.
+bool Console::take_new_size() {
+  const Point size = usable_size(backend_.screen_size());
+  if (size == Point{grid_.width(), grid_.height()}) return false;
+  const ScreenState before{std::move(grid_), {left_, top_, right_, bottom_}, cursor_};
+  const std::uint8_t attr = attr_;
+  grid_ = Grid(size.x, size.y);
+  left_ = 1;
+  top_ = 1;
+  right_ = size.x;
+  bottom_ = size.y;
+  cursor_ = {1, 1};
+  if (on_resize_) on_resize_(before);
+  attr_ = attr;
+  show();
+  return true;
+}
+
+void Console::keep_rows(const ScreenState& before) {
+  const std::uint32_t rows = std::min(before.cursor.y - before.window.top + 1, bottom_ - top_ + 1);
+  const std::uint32_t first = before.cursor.y - rows + 1;
+  const std::uint32_t columns = std::min(before.window.right - before.window.left + 1, right_ - left_ + 1);
+  for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t x = 0; x < columns; ++x) {
+      grid_.at(left_ + x, top_ + i) = before.grid.at(before.window.left + x, first + i);
+    }
+  }
+  cursor_ = {std::min(left_ + (before.cursor.x - before.window.left), right_), top_ + rows - 1};
+  show();
+}
 
 void Console::write(std::string_view text) {
   for (const char c : text) {

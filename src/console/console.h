@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,14 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// The most columns and rows the facility uses: WINDOW takes 8-bit corners. A
+// larger screen is used from its top-left corner.
+inline constexpr std::uint32_t MAX_SCREEN = 255;
+
+// What READKEY returns instead of a character when the screen changed size:
+// outside the range of the characters, which are 0 to 255.
+inline constexpr int RESIZED = 0x100;
+
 class Grid {
  public:
   Grid(std::uint32_t width, std::uint32_t height);
@@ -47,19 +57,46 @@ class Grid {
   std::vector<Cell> cells_;
 };
 
+// A window's corners, absolute and inclusive.
+struct Window {
+  std::uint32_t left = 1;
+  std::uint32_t top = 1;
+  std::uint32_t right = 1;
+  std::uint32_t bottom = 1;
+  bool operator==(const Window&) const = default;
+};
+
+// The screen as it was just before it changed size.
+struct ScreenState {
+  Grid grid;
+  Window window;  // the active window
+  Point cursor;   // absolute
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
-  // The screen's size, read once when the facility starts; a zero in either
-  // dimension means it could not be read, and the facility then takes 80 by 25.
+  // The screen's size, read when the facility starts and whenever read_key has
+  // told of a change; a zero in either dimension means it could not be read,
+  // and the facility then takes 80 by 25.
   virtual Point screen_size() = 0;
   // Makes the shown screen equal the grid, with the cursor at `cursor` (absolute).
   // A failure to show ends the run (exit 217).
   virtual void show(const Grid& grid, Point cursor) = 0;
+  // Shows the last grid again in full, for a screen that something else has
+  // drawn over.
+  virtual void redraw() = 0;
   // Waits for and returns the next character READKEY delivers: a key without a
-  // character of its own arrives as 0 and then its extended code, over two calls.
-  virtual std::uint8_t read_key() = 0;
+  // character of its own arrives as 0 and then its extended code, over two calls
+  // (never with anything between them). Nothing instead of a character when the
+  // screen's size may have changed since the last call.
+  virtual std::optional<std::uint8_t> read_key() = 0;
 };
+
+// Lays the screen out again after it changed size. Called by READKEY with the
+// screen as it was; the console has the new size by then, blank, with the whole
+// screen as the active window and the cursor at its top left.
+using ResizeHandler = std::function<void(const ScreenState& before)>;
 
 class Console {
  public:
@@ -79,7 +116,21 @@ class Console {
   void CLREOL();
   void GOTOXY(std::uint8_t x, std::uint8_t y);
   std::uint32_t WHEREY() const;
-  std::uint8_t READKEY();
+
+  // The next character of a key (see Backend::read_key), or RESIZED once the
+  // screen has changed size: the console has then taken the new size (at most
+  // MAX_SCREEN by MAX_SCREEN) and the resize handler has laid it out again; the
+  // caller shows afresh what it was showing at the cursor. Ctrl+L never arrives:
+  // it shows the whole screen again from the console's cells.
+  int READKEY();
+  void on_resize(ResizeHandler handler);
+
+  // After a resize: shows rows of the window `before` had, from its top row to
+  // the cursor's row, in the active window from its top, as many as fit, the
+  // rows nearest the cursor first. Each keeps its cells from the window's left
+  // column on, cut at the active window's width. The cursor goes to the row
+  // that was the cursor's, at its column or the window's right edge if nearer.
+  void keep_rows(const ScreenState& before);
 
   // Write and write-line: every character at the cursor in TEXTATTR; from the
   // window's last column the cursor moves at once to the next row, and a move
@@ -100,6 +151,7 @@ class Console {
   void scroll_window();
   void clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t top,
                    std::uint32_t bottom);
+  bool take_new_size();
   void show();
 
   Backend& backend_;
@@ -111,6 +163,8 @@ class Console {
   std::uint32_t bottom_;
   Point cursor_;
   std::uint8_t attr_ = LIGHTGRAY;
+  ResizeHandler on_resize_;
+  bool extended_code_next_ = false;  // the last character READKEY gave was a key's lead-in 0
 };
 
 }  // namespace console

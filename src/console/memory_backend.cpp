@@ -7,8 +7,10 @@ namespace console {
 MemoryBackend::MemoryBackend(Point size) : size_(size) {}
 
 void MemoryBackend::feed(std::string_view keys) {
-  for (const char c : keys) keys_.push_back(static_cast<std::uint8_t>(c));
+  for (const char c : keys) input_.push_back({static_cast<std::uint8_t>(c), {}});
 }
+
+void MemoryBackend::feed_resize(Point size) { input_.push_back({std::nullopt, size}); }
 
 const Grid& MemoryBackend::shown() const {
   if (!shown_) throw std::logic_error("MemoryBackend: nothing has been shown yet");
@@ -27,15 +29,16 @@ void MemoryBackend::show(const Grid& grid, Point cursor) {
   cursor_ = cursor;
 }
 
-std::uint8_t MemoryBackend::read_key() {
-  if (keys_.empty()) {
+std::optional<std::uint8_t> MemoryBackend::read_key() {
+  if (input_.empty()) {
     throw OutOfKeys("MemoryBackend: READKEY called after all " + std::to_string(keys_read_) +
-                    " fed keys were read");
+                    " fed keys and sizes were read");
   }
-  const std::uint8_t key = keys_.front();
-  keys_.pop_front();
+  const Input next = input_.front();
+  input_.pop_front();
   ++keys_read_;
-  return key;
+  if (!next.key) size_ = next.size;
+  return next.key;
 }
 
 }  // namespace console

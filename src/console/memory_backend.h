@@ -1,5 +1,6 @@
 // A back end without a terminal, for tests: keys are fed in beforehand as the
-// characters READKEY is to return, and what the facility last showed can be read.
+// characters READKEY is to return, with changes of the screen's size among them,
+// and what the facility last showed can be read.
 #pragma once
 
 #include <cstddef>
@@ -27,24 +28,37 @@ class MemoryBackend final : public Backend {
 
   // Characters for READKEY, in order; "\0H"sv is the Up key.
   void feed(std::string_view keys);
-  std::size_t keys_left() const { return keys_.size(); }
+  // After the keys fed so far, the screen takes this size.
+  void feed_resize(Point size);
+  // What is fed and not yet read: keys and changes of size.
+  std::size_t keys_left() const { return input_.size(); }
 
   // The grid and cursor of the last show; std::logic_error before the first.
   const Grid& shown() const;
   Point shown_cursor() const { return cursor_; }
   // The characters of row y of the last shown grid.
   std::string shown_row(std::uint32_t y) const;
+  // How often the whole screen was asked to be shown again.
+  int redraws() const { return redraws_; }
 
   Point screen_size() override { return size_; }
   void show(const Grid& grid, Point cursor) override;
-  std::uint8_t read_key() override;  // throws OutOfKeys when none is left
+  void redraw() override { ++redraws_; }
+  // Throws OutOfKeys when nothing is left.
+  std::optional<std::uint8_t> read_key() override;
 
  private:
+  struct Input {
+    std::optional<std::uint8_t> key;  // none: a change of size
+    Point size;
+  };
+
   Point size_;
-  std::deque<std::uint8_t> keys_;
+  std::deque<Input> input_;
   std::size_t keys_read_ = 0;
   std::optional<Grid> shown_;
   Point cursor_;
+  int redraws_ = 0;
 };
 
 }  // namespace console

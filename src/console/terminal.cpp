@@ -1,7 +1,13 @@
-// Every sequence this back end sends to the terminal:
+// Every sequence this back end sends to the terminal. When it takes the
+// terminal, at the start and after a stop:
 //
-//   ESC [ ? 7 l          auto-wrap off, from start-up on: the bottom-right cell can
-//                        be written without the terminal scrolling
+//   ESC [ ? 7 l          auto-wrap off: the bottom-right cell can be written
+//                        without the terminal scrolling
+//   ESC [ ? 1049 h       the alternate screen: the shell's screen and scrollback
+//                        stay as they were
+//
+// in every frame:
+//
 //   ESC [ ? 25 l         cursor hidden while a frame's cells are drawn
 //   ESC [ row ; col H    cursor to an absolute position (CUP), rows and columns from 1
 //   ESC [ 0 ; fg ; bg m  colours (SGR) of the cells that follow; any other
@@ -10,19 +16,21 @@
 //   cell characters      ASCII as is, everything else in UTF-8 (see glyph())
 //   ESC [ ? 25 h         cursor shown again at the end of a frame
 //
-// and when the terminal is given back, at the end or before a stop:
+// and when it gives the terminal back, at the end or before a stop, what
+// undoes the taking, in reverse order, and what the frames leave:
 //
-//   ESC [ 0 m            renditions reset
-//   ESC [ ? 25 h         cursor visible
+//   ESC [ ? 1049 l       the normal screen again
 //   ESC [ ? 7 h          auto-wrap on
+//   ESC [ ? 25 h         cursor visible
+//   ESC [ 0 m            renditions reset: the terminal's own colours
 //
-// After a stop: auto-wrap off again and the whole last frame drawn anew.
+// After a stop, and for Ctrl+L, the whole last frame is drawn anew.
 #include "console/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -39,10 +47,43 @@
 namespace console {
 namespace {
 
-constexpr std::string_view AUTO_WRAP_OFF = "\x1b[?7l";
+// What the program sets on the terminal and how it is undone: the one table
+// both ways are built from, so that giving back cannot forget a mode.
+struct Mode {
+  std::string_view take;       // sent in the table's order
+  std::string_view give_back;  // sent in reverse order
+};
+constexpr std::array<Mode, 4> MODES{{
+    {"", "\x1b[0m"},                 // renditions: each frame sets its own
+    {"", "\x1b[?25h"},               // cursor: each frame hides it while drawing
+    {"\x1b[?7l", "\x1b[?7h"},        // auto-wrap
+    {"\x1b[?1049h", "\x1b[?1049l"},  // alternate screen; leaving it restores the cursor
+}};
+
+constexpr std::size_t joined_size(bool take) {
+  std::size_t size = 0;
+  for (const Mode& m : MODES) size += (take ? m.take : m.give_back).size();
+  return size;
+}
+
+template <bool TAKE>
+constexpr std::array<char, joined_size(TAKE)> joined_modes() {
+  std::array<char, joined_size(TAKE)> bytes{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < MODES.size(); ++i) {
+    const Mode& m = MODES[TAKE ? i : MODES.size() - 1 - i];
+    for (const char c : TAKE ? m.take : m.give_back) bytes[at++] = c;
+  }
+  return bytes;
+}
+
+constexpr auto TAKE_BYTES = joined_modes<true>();
+constexpr auto GIVE_BACK_BYTES = joined_modes<false>();
+constexpr std::string_view TAKE(TAKE_BYTES.data(), TAKE_BYTES.size());
+constexpr std::string_view GIVE_BACK(GIVE_BACK_BYTES.data(), GIVE_BACK_BYTES.size());
+
 constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
-constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // Console colours count bit 0 as blue and bit 2 as red; ANSI the other way round.
 unsigned ansi_colour(unsigned console_colour) {
@@ -94,74 +135,114 @@ bool write_all(int fd, std::string_view bytes) {
 // cleanup reach it. Only one Terminal exists at a time.
 
 enum class Kind {
+  NONE,      // left as it is
   ENDING,    // the default action ends the process: give back first
   STOP,      // it stops the process: give back, and take again when it goes on
   CONTINUE,  // the process goes on: take the terminal again
+  RESIZE,    // the terminal's size changed: lay the screen out again
 };
-struct Handled {
-  int sig;
-  Kind kind;
-};
-constexpr std::array<Handled, 8> HANDLED{{
-    {SIGTERM, Kind::ENDING},
-    {SIGINT, Kind::ENDING},
-    {SIGQUIT, Kind::ENDING},
-    {SIGHUP, Kind::ENDING},
-    {SIGTSTP, Kind::STOP},
-    {SIGTTIN, Kind::STOP},
-    {SIGTTOU, Kind::STOP},
-    {SIGCONT, Kind::CONTINUE},
-}};
 
 struct Found {
   int in_fd = -1;
   int out_fd = -1;
   termios modes{};
   termios raw{};
-  std::array<struct sigaction, HANDLED.size()> actions{};  // as found at start-up
-  std::array<bool, HANDLED.size()> replaced{};             // by a handler of ours
+  std::array<Kind, NSIG> kinds{};                   // by signal number
+  std::array<struct sigaction, NSIG> actions{};     // as found at start-up
+  std::array<bool, NSIG> replaced{};                // by a handler of ours
+  // Interrupts a write that the terminal does not take while giving back.
+  int patience_signal = 0;
+  timer_t patience_timer{};
+  volatile std::sig_atomic_t patience_over = 0;
   // Ours until given back for good: every way out and every stop gives it back.
   volatile std::sig_atomic_t owned = 0;
   // The process went on after a stop: the terminal is to be taken again and the
   // screen drawn afresh, by the code that reads keys or draws, not by a handler.
   volatile std::sig_atomic_t resumed = 0;
+  // The terminal may have another size: the code that reads keys tells of it.
+  volatile std::sig_atomic_t resized = 0;
 };
 Found found;
 bool terminal_exists = false;
 
+// What each signal asks of the terminal. Every signal not named here ends the
+// process by its default action, the real-time ones among them.
+Kind kind_of(int sig) {
+  switch (sig) {
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return Kind::STOP;
+    case SIGCONT:
+      return Kind::CONTINUE;
+    case SIGWINCH:
+      return Kind::RESIZE;
+    case SIGCHLD:  // ignored by default
+    case SIGURG:
+    case SIGKILL:  // cannot be caught
+    case SIGSTOP:
+    case SIGPIPE:  // ignored by the program: a failed write is then an error it reports
+    case SIGXFSZ:
+      return Kind::NONE;
+    default:
+      // Between SIGSYS and SIGRTMIN lie the C library's own signals.
+      if (sig == found.patience_signal || (sig > SIGSYS && sig < SIGRTMIN)) return Kind::NONE;
+      return Kind::ENDING;
+  }
+}
+
 sigset_t signal_set(std::initializer_list<Kind> kinds) {
   sigset_t set;
   sigemptyset(&set);
-  for (const Handled& h : HANDLED) {
+  for (int sig = 1; sig < NSIG; ++sig) {
     for (const Kind k : kinds) {
-      if (h.kind == k) sigaddset(&set, h.sig);
+      if (found.kinds[static_cast<std::size_t>(sig)] == k) sigaddset(&set, sig);
     }
   }
   return set;
 }
 
+const std::initializer_list<Kind> ALL_HANDLED = {Kind::ENDING, Kind::STOP, Kind::CONTINUE,
+                                                 Kind::RESIZE};
+
 // How long giving back waits for a terminal that takes no output: one whose
 // reader has stalled must not keep the process from ending or stopping.
-constexpr int GIVE_BACK_PATIENCE_MS = 1000;
+constexpr time_t GIVE_BACK_PATIENCE_S = 1;
 
-// Writes `bytes` for as long as the terminal takes them, waiting at most the
-// patience while it takes none, and never blocking in write. Only
-// async-signal-safe calls: fcntl, write, poll.
+// Async-signal-safe.
+void set_patience(bool on) {
+  itimerspec when{};
+  if (on) {
+    // Again and again, not once: a signal that came just before the write began
+    // would otherwise leave it waiting for ever.
+    when.it_value.tv_sec = GIVE_BACK_PATIENCE_S;
+    when.it_interval.tv_sec = GIVE_BACK_PATIENCE_S;
+  }
+  ::timer_settime(found.patience_timer, 0, &when, nullptr);
+}
+
+extern "C" void on_patience_over(int) { found.patience_over = 1; }
+
+// Writes `bytes` for as long as the terminal takes them, each write bounded by
+// the patience, which starts anew whenever some bytes went. The descriptor
+// stays blocking: its open file is shared, with the shell among others, and a
+// flag changed on it would outlive a process killed meanwhile. Only
+// async-signal-safe calls: timer_settime and write.
 void write_with_patience(int fd, std::string_view bytes) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) return;
+  set_patience(true);
+  found.patience_over = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      set_patience(true);
+      found.patience_over = 0;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno != EAGAIN) break;
-    pollfd room{fd, POLLOUT, 0};
-    if (::poll(&room, 1, GIVE_BACK_PATIENCE_MS) <= 0) break;  // EINTR too: a signal cuts the wait short
+    if (n < 0 && errno == EINTR && found.patience_over == 0) continue;
+    break;
   }
-  ::fcntl(fd, F_SETFL, flags);  // the open file is shared, with the shell among others
+  set_patience(false);
 }
 
 // Only async-signal-safe calls: tcsetattr, tcgetpgrp, getpgrp and those of
@@ -214,62 +295,102 @@ extern "C" void on_stop_signal(int sig) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(sig, &ours, nullptr);
   found.resumed = 1;
+  found.resized = 1;  // the window may have changed while another job had it
   errno = saved_errno;
 }
 
 // Also after a stop this process never saw, such as SIGSTOP's.
-extern "C" void on_continue(int) { found.resumed = 1; }
+extern "C" void on_continue(int) {
+  found.resumed = 1;
+  found.resized = 1;
+}
+
+extern "C" void on_window_change(int) { found.resized = 1; }
 
 // Normal end and common::fatal's cleanup. The handled signals wait meanwhile, so
 // that none can find the terminal half given back; one that arrived is then
 // handled by the action found at start-up.
 void give_back_all() {
-  const sigset_t block = signal_set({Kind::ENDING, Kind::STOP, Kind::CONTINUE});
+  const sigset_t block = signal_set(ALL_HANDLED);
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &block, &before);
   give_back();
   found.owned = 0;
-  for (std::size_t i = 0; i < HANDLED.size(); ++i) {
-    if (found.replaced[i]) ::sigaction(HANDLED[i].sig, &found.actions[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const auto i = static_cast<std::size_t>(sig);
+    if (found.replaced[i]) ::sigaction(sig, &found.actions[i], nullptr);
     found.replaced[i] = false;
   }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+void replace_action(int sig, const struct sigaction& action) {
+  const auto i = static_cast<std::size_t>(sig);
+  if (::sigaction(sig, &action, nullptr) != 0) {
+    common::fatal("cannot install the terminal's signal handlers: " + error_text());
+  }
+  found.replaced[i] = true;
+}
+
+// The signal and the timer that bound how long giving back waits. Before the
+// terminal is taken: until then a failure has nothing to give back.
+void prepare_patience() {
+  found.patience_signal = SIGRTMIN;
+  const auto i = static_cast<std::size_t>(found.patience_signal);
+  if (::sigaction(found.patience_signal, nullptr, &found.actions[i]) != 0) {
+    common::fatal("cannot read the terminal's signal actions: " + error_text());
+  }
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // not restarted: the write it interrupts is to give up
+  action.sa_handler = on_patience_over;
+  replace_action(found.patience_signal, action);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = found.patience_signal;
+  if (::timer_create(CLOCK_MONOTONIC, &event, &found.patience_timer) != 0) {
+    common::fatal("cannot make the terminal's timer: " + error_text());
+  }
+}
+
 // A signal found ignored stays ignored: whoever started the program asked for
 // that (nohup for SIGHUP, a shell for SIGINT and SIGQUIT in a background job).
+// One found with a handler keeps it: someone in this process wants it.
 void install_handlers() {
-  for (std::size_t i = 0; i < HANDLED.size(); ++i) {
-    const Handled& h = HANDLED[i];
-    if (::sigaction(h.sig, nullptr, &found.actions[i]) != 0) {
+  for (int sig = 1; sig < NSIG; ++sig) found.kinds[static_cast<std::size_t>(sig)] = kind_of(sig);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const auto i = static_cast<std::size_t>(sig);
+    const Kind kind = found.kinds[i];
+    if (kind == Kind::NONE) continue;
+    if (::sigaction(sig, nullptr, &found.actions[i]) != 0) {
       common::fatal("cannot read the terminal's signal actions: " + error_text());
     }
-    if (found.actions[i].sa_handler == SIG_IGN) continue;
+    if (found.actions[i].sa_handler != SIG_DFL) continue;
     struct sigaction action {};
-    // One handled signal at a time. A call that a stop interrupts goes on after
-    // it (poll still returns EINTR, which the key loop needs).
-    action.sa_mask = signal_set({Kind::ENDING, Kind::STOP, Kind::CONTINUE});
-    action.sa_flags = h.kind == Kind::ENDING ? 0 : SA_RESTART;
-    action.sa_handler = h.kind == Kind::ENDING ? on_ending_signal
-                        : h.kind == Kind::STOP ? on_stop_signal
+    // One handled signal at a time. A call that a stop, a continue or a change
+    // of size interrupts goes on after it (poll still returns EINTR, which the
+    // key loop needs).
+    action.sa_mask = signal_set(ALL_HANDLED);
+    action.sa_flags = kind == Kind::ENDING ? 0 : SA_RESTART;
+    action.sa_handler = kind == Kind::ENDING   ? on_ending_signal
+                        : kind == Kind::STOP   ? on_stop_signal
+                        : kind == Kind::RESIZE ? on_window_change
                                                : on_continue;
-    if (::sigaction(h.sig, &action, nullptr) != 0) {
-      common::fatal("cannot install the terminal's signal handlers: " + error_text());
-    }
-    found.replaced[i] = true;
+    replace_action(sig, action);
   }
 }
 
 // Waits until the input is readable or `wait` is over, whichever comes first;
-// without limit when there is no wait. A stop or continue interrupts it (EINTR),
-// also one that came just before it began: those signals are let through only
-// inside ppoll, so none slips in between the check and the wait.
+// without limit when there is no wait. A stop, a continue or a change of size
+// interrupts it (EINTR), also one that came just before it began: those
+// signals are let through only inside ppoll, so none slips in between the
+// check and the wait.
 int wait_for_input(int fd, std::optional<KeyDecoder::Duration> wait) {
-  const sigset_t resuming = signal_set({Kind::STOP, Kind::CONTINUE});
+  const sigset_t interrupting = signal_set({Kind::STOP, Kind::CONTINUE, Kind::RESIZE});
   sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &resuming, &before);
+  ::sigprocmask(SIG_BLOCK, &interrupting, &before);
   int ready = -1;
-  if (found.resumed != 0) {
+  if (found.resumed != 0 || found.resized != 0) {
     errno = EINTR;
   } else {
     timespec limit{};
@@ -417,6 +538,8 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   found.modes = modes;
   found.raw = raw_modes(modes);
   found.resumed = 0;
+  found.resized = 0;
+  prepare_patience();
   found.owned = 1;
   common::set_fatal_cleanup(give_back_all);
   install_handlers();
@@ -427,13 +550,12 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
     common::fatal("cannot put the terminal into raw mode: " + error_text());
   }
   if (!same_modes(now, found.raw)) common::fatal("the terminal refused raw mode");
-  if (!write_all(out_fd, AUTO_WRAP_OFF)) {
-    common::fatal("cannot write to the terminal: " + error_text());
-  }
+  send(TAKE);
 }
 
 Terminal::~Terminal() {
   restore();
+  ::timer_delete(found.patience_timer);
   common::set_fatal_cleanup(nullptr);
   terminal_exists = false;
 }
@@ -446,6 +568,10 @@ Point Terminal::screen_size() {
   return {size.ws_col, size.ws_row};
 }
 
+void Terminal::send(std::string_view bytes) {
+  if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+}
+
 // What ran during a stop had the terminal in its own modes and drew over the
 // screen. A stop meanwhile asks for all of it again.
 void Terminal::take_back_after_stop() {
@@ -454,23 +580,31 @@ void Terminal::take_back_after_stop() {
     if (::tcsetattr(in_fd_, TCSANOW, &found.raw) != 0) {
       common::fatal("cannot put the terminal into raw mode again: " + error_text());
     }
-    std::string bytes(AUTO_WRAP_OFF);
+    std::string bytes(TAKE);
     bytes += renderer_.redraw();
-    if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+    send(bytes);
   }
 }
 
 void Terminal::show(const Grid& grid, Point cursor) {
   take_back_after_stop();
-  const std::string bytes = renderer_.frame(grid, cursor);
-  if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+  send(renderer_.frame(grid, cursor));
 }
 
-std::uint8_t Terminal::read_key() {
+void Terminal::redraw() {
+  take_back_after_stop();
+  send(renderer_.redraw());
+}
+
+std::optional<std::uint8_t> Terminal::read_key() {
   using Clock = std::chrono::steady_clock;
   for (;;) {
     if (const auto ch = decoder_.next()) return *ch;
     take_back_after_stop();
+    if (found.resized != 0) {
+      found.resized = 0;
+      return std::nullopt;
+    }
     const auto start = Clock::now();
     const int ready = wait_for_input(in_fd_, decoder_.wait());
     if (ready < 0 && errno != EINTR) {

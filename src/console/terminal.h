@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/key_decoder.h"
@@ -38,16 +39,24 @@ class Renderer {
   std::optional<Point> at_;           // the terminal's cursor, when known
 };
 
-// Takes over the terminal for the life of the object: raw mode, auto-wrap off,
-// and the terminal given back as found on every way out (destructor or
-// restore(), common::fatal's cleanup, SIGTERM, SIGINT, SIGQUIT, SIGHUP).
-// SIGTSTP, SIGTTIN and SIGTTOU give it back before the process stops; once it
-// goes on, the terminal is taken again and the screen drawn afresh. A signal
-// that was ignored when the Terminal started stays ignored (as under nohup, or
-// SIGINT and SIGQUIT in a background job): a terminal that hangs up is then a
-// failed read or write. Both descriptors must be terminals; one Terminal at a
-// time. Any failure to set the terminal up, read a key or write ends the run
-// through common::fatal.
+// Takes over the terminal for the life of the object: the alternate screen,
+// raw mode, auto-wrap off, and the terminal given back as found (the shell's
+// screen and scrollback untouched, the terminal's own colours in force) on every
+// way out: destructor or restore(), common::fatal's cleanup, and every signal
+// whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1 and
+// the rest; then that action follows). SIGTSTP, SIGTTIN and SIGTTOU give it back
+// before the process stops; once it goes on, the terminal is taken again and the
+// screen drawn afresh. SIGWINCH is only recorded: the next read_key tells of it.
+// A signal that was ignored when the Terminal started stays ignored (as under
+// nohup, or SIGINT and SIGQUIT in a background job): a terminal that hangs up
+// is then a failed read or write. One that already had a handler (a
+// sanitizer's, for one) keeps it. SIGPIPE and SIGXFSZ are left as they are:
+// the program ignores them so that its failed writes come back as errors.
+// Giving back never changes the flags of the terminal's open file, which the
+// shell shares, and waits at most about a second for a terminal that takes no
+// output. Both descriptors must be terminals; one Terminal at a time. Any
+// failure to set the terminal up, read a key or write ends the run through
+// common::fatal.
 class Terminal final : public Backend {
  public:
   Terminal(int in_fd, int out_fd);
@@ -60,10 +69,12 @@ class Terminal final : public Backend {
 
   Point screen_size() override;
   void show(const Grid& grid, Point cursor) override;
-  std::uint8_t read_key() override;
+  void redraw() override;
+  std::optional<std::uint8_t> read_key() override;
 
  private:
   void take_back_after_stop();
+  void send(std::string_view bytes);
 
   int in_fd_;
   int out_fd_;

@@ -22,8 +22,13 @@ inline constexpr std::string_view ALERT_LINE_1 =
 inline constexpr std::string_view ALERT_LINE_2 =
     "a folder where you have write access. Press any key to quit.";
 
+// The exit codes of a run at the console.
+inline constexpr int CONSOLE_DONE = 0;    // the user ended it
+inline constexpr int CONSOLE_NO_LOG = 2;  // the log could not be opened, as in line mode
+
 // Runs the program on the console until the user ends it; returns the exit code.
-// Input and output failures end the process from within (exit code 217).
+// Input and output failures end the process from within (exit code 217). The
+// alert for a log that cannot be opened names the reason on a line of its own.
 int run_console(console::Console& con, CheckLog& log);
 
 }  // namespace zavcheck

@@ -15,10 +15,14 @@ inline constexpr std::string_view EXIT_QUESTION =
 
 // Shows the prompt, edits one line until Enter, blanks the row and leaves the
 // cursor at its column 1. Returns the normalised line; empty for a blank line.
+// After a resize the prompt and the line are written again from the row they
+// began on, wrapped when the window is now narrower than they are long; Enter
+// then blanks all their rows and leaves the cursor on the first.
 std::string GETLINE(console::Console& con);
 
 // Asks whether to end the program; yes exactly for y or Y. Blanks the row the
-// cursor ends on and leaves the cursor at its column 1.
+// cursor ends on and leaves the cursor at its column 1. After a resize the
+// question is written again from the row it began on.
 bool ASKEXIT(console::Console& con);
 
 }  // namespace zavcheck

@@ -2,8 +2,11 @@
 // inside the window, control characters, colours, clearing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/memory_backend.h"
@@ -289,6 +292,110 @@ TEST_F(ConsoleTest, ReadkeyDeliversFedCharactersOneACall) {
   EXPECT_EQ(con.READKEY(), 13);
   EXPECT_THROW(con.READKEY(), OutOfKeys);
   EXPECT_EQ(row(1), "        ") << "nothing is echoed";
+}
+
+TEST_F(ConsoleTest, CtrlLShowsTheScreenAgainAndIsNoKey) {
+  backend.feed("\x0c" "a\0\x0c\x0c"sv);  // Ctrl+L, a, Alt+minus (0 and its code 12), Ctrl+L
+  EXPECT_EQ(con.READKEY(), 'a');
+  EXPECT_EQ(backend.redraws(), 1);
+  EXPECT_EQ(con.READKEY(), 0);
+  EXPECT_EQ(con.READKEY(), 12) << "a key's code is never Ctrl+L";
+  EXPECT_EQ(backend.redraws(), 1);
+  EXPECT_THROW(con.READKEY(), OutOfKeys);
+  EXPECT_EQ(backend.redraws(), 2);
+  EXPECT_EQ(row(1), "        ") << "nothing is typed";
+}
+
+TEST(ConsoleSize, NeverMoreThan255By255) {
+  for (const Point reported : {Point{300, 40}, Point{100, 256}, Point{65535, 65535}}) {
+    MemoryBackend backend{reported};
+    const Console con{backend};
+    EXPECT_EQ(con.WINDMAXX(), std::min(reported.x, 255u));
+    EXPECT_EQ(con.WINDMAXY(), std::min(reported.y, 255u));
+    EXPECT_EQ(backend.shown().width(), con.WINDMAXX());
+    EXPECT_EQ(backend.shown().height(), con.WINDMAXY());
+  }
+}
+
+// A resize reaches the code waiting for a key as RESIZED, the console at the
+// new size (capped like the first) and laid out by the handler with the screen
+// as it was; a size that changes nothing the console uses is no resize.
+TEST_F(ConsoleTest, AResizeIsLaidOutByTheHandlerThenReported) {
+  fill_screen();
+  con.WINDOW(2, 2, 7, 4);
+  con.GOTOXY(3, 2);
+  con.TEXTCOLOR(YELLOW);
+  const Grid was = con.grid();
+  std::optional<ScreenState> seen;
+  con.on_resize([&](const ScreenState& before) {
+    EXPECT_EQ(con.WINDMAXX(), 255u);
+    EXPECT_EQ(con.WINDMAXY(), 3u);
+    EXPECT_EQ(con.cursor(), (Point{1, 1}));
+    EXPECT_EQ(con.grid().at(1, 1), Cell{}) << "blank";
+    con.TEXTBACKGROUND(BLUE);
+    con.write("laid out");
+    seen = before;
+  });
+  backend.feed_resize({300, 3});
+  backend.feed_resize({400, 3});  // still 255 wide: nothing to do
+  backend.feed("k");
+  EXPECT_EQ(con.READKEY(), RESIZED);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->window, (Window{2, 2, 7, 4}));
+  EXPECT_EQ(seen->cursor, (Point{4, 3}));
+  for (std::uint32_t y = 1; y <= SIZE.y; ++y) {
+    for (std::uint32_t x = 1; x <= SIZE.x; ++x) ASSERT_EQ(seen->grid.at(x, y), was.at(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(con.TEXTATTR(), YELLOW) << "the waiting code's colours";
+  EXPECT_EQ(backend.shown().width(), 255u);
+  EXPECT_EQ(backend.shown_row(1).substr(0, 8), "laid out");
+  EXPECT_EQ(con.READKEY(), 'k');
+}
+
+// Rows of the window before, up to the cursor's, in the active window: all of
+// them where they fit, else the ones nearest the cursor; each cut at the new
+// width; the cursor on the cursor's row.
+TEST(ConsoleKeepRows, KeepsTheRowsNearestTheCursorFirst) {
+  struct Case {
+    const char* name;
+    Window now;
+    std::vector<std::string> rows;  // of the active window now, from its top
+    Point cursor;                   // absolute
+  };
+  // Before: a 6x6 screen, the window rows 2-6, rows "r2".."r6" filled, the
+  // cursor at column 4 of row 5 (r6 below it is not kept).
+  const Case cases[] = {
+      {"taller and wider", {1, 3, 9, 9}, {"r2---", "r3---", "r4---", "r5---", "", "", ""}, {4, 6}},
+      {"as tall as the rows up to the cursor", {1, 1, 6, 4}, {"r2---", "r3---", "r4---", "r5---"}, {4, 4}},
+      {"shorter: the rows nearest the cursor", {1, 2, 6, 3}, {"r4---", "r5---"}, {4, 3}},
+      {"one row, narrower than the cursor's column", {1, 1, 3, 1}, {"r5-"}, {3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBackend backend{{6, 6}};
+    Console con{backend};
+    for (std::uint32_t y = 2; y <= 6; ++y) {
+      con.GOTOXY(1, static_cast<std::uint8_t>(y));
+      const char row[] = {'r', static_cast<char>('0' + y), '-', '-', '-'};  // short of the last column
+      con.write(std::string_view(row, sizeof row));
+    }
+    con.WINDOW(1, 2, 6, 6);
+    con.GOTOXY(4, 4);
+    con.on_resize([&con, &c](const ScreenState& before) {
+      con.WINDOW(static_cast<std::uint8_t>(c.now.left), static_cast<std::uint8_t>(c.now.top),
+                 static_cast<std::uint8_t>(c.now.right), static_cast<std::uint8_t>(c.now.bottom));
+      con.keep_rows(before);
+    });
+    backend.feed_resize({c.now.right, c.now.bottom});
+    ASSERT_EQ(con.READKEY(), RESIZED);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const std::uint32_t y = c.now.top + static_cast<std::uint32_t>(i);
+      std::string want = c.rows[i];
+      want.resize(c.now.right, ' ');
+      EXPECT_EQ(backend.shown_row(y), want) << "row " << y;
+    }
+    EXPECT_EQ(backend.shown_cursor(), c.cursor);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,8 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view START = "\x1b[?7l";
-constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[?25h\x1b[?7h";
+// Auto-wrap off, then the alternate screen; given back in reverse, and the
+// cursor and the colours the frames leave.
+constexpr std::string_view START = "\x1b[?7l\x1b[?1049h";
+constexpr std::string_view GIVE_BACK = "\x1b[?1049l\x1b[?7h\x1b[?25h\x1b[0m";
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -95,6 +98,11 @@ class PtyChild {
   }
 
   void type(std::string_view keys) const { write_all(master_, keys); }
+  // The terminal takes another size; its foreground process group gets SIGWINCH.
+  void resize(winsize size) const { ::ioctl(master_, TIOCSWINSZ, &size); }
+  // The flags of the open file the child's standard input and output share with
+  // the test (O_NONBLOCK among them).
+  int file_flags() const { return ::fcntl(slave_, F_GETFL); }
   void signal(int sig) const { ::kill(pid_, sig); }
   // The terminal hangs up, as when its window is closed.
   void hang_up() {
@@ -210,13 +218,19 @@ void expect_raw(const termios& modes) {
   EXPECT_EQ(modes.c_cc[VMIN], 1);
 }
 
-void report_key(int fd, std::uint8_t key) {
-  const char c = static_cast<char>(key);
+// The key, or "<size>" where read_key told of a change of size.
+void report_key(int fd, std::optional<std::uint8_t> key) {
+  if (!key) {
+    write_all(fd, "<size>");
+    return;
+  }
+  const char c = static_cast<char>(*key);
   write_all(fd, std::string_view(&c, 1));
 }
 
 std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
-  return sigabbrev_np(signal_info.param);
+  const char* name = sigabbrev_np(signal_info.param);
+  return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
 }
 
 TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
@@ -270,8 +284,56 @@ TEST_P(TerminalPtySignal, GivesTheTerminalBackThenEndsByTheSignal) {
   EXPECT_NE(child.output().find(GIVE_BACK), std::string::npos);
 }
 
+// Every signal whose default action ends the process, a real-time one among
+// them. (SIGSEGV, SIGBUS and SIGFPE too, but a sanitizer build keeps its own
+// handlers for those.)
 INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalPtySignal,
-                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP), signal_name);
+                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT, SIGIO, SIGPWR, SIGSYS,
+                                           SIGTRAP, SIGSTKFLT, SIGRTMIN + 1, SIGRTMAX),
+                         signal_name);
+
+// The program ignores SIGPIPE and SIGXFSZ, so that a failed write comes back
+// as an error; a handler of someone else's stays too.
+TEST(TerminalPty, ASignalWithAHandlerAlreadyKeepsIt) {
+  PtyChild child([](int report) {
+    static int report_fd;
+    report_fd = report;
+    struct sigaction mine {};
+    mine.sa_handler = [](int) { write_all(report_fd, "mine"); };
+    sigemptyset(&mine.sa_mask);
+    ::sigaction(SIGUSR1, &mine, nullptr);
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    write_all(STDOUT_FILENO, "ready");
+    report_key(report, terminal.read_key());
+  });
+  ASSERT_TRUE(child.wait_for_output("ready"));
+  child.signal(SIGUSR1);
+  std::this_thread::sleep_for(100ms);
+  child.type("x");
+  EXPECT_EQ(child.report(), "minex");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// SIGWINCH only makes the key reading tell of it; the size is the new one.
+TEST(TerminalPty, AChangeOfSizeIsToldByTheNextReadKey) {
+  PtyChild child([](int report) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    write_all(report, "ready:");
+    report_key(report, terminal.read_key());
+    const Point size = terminal.screen_size();
+    write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
+    report_key(report, terminal.read_key());
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  child.resize({30, 100, 0, 0});
+  std::this_thread::sleep_for(100ms);  // a key typed with it may come first
+  child.type("x");
+  EXPECT_EQ(child.report(), "ready:<size>100x30:x");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 // Whoever started the program with a signal ignored (nohup, a shell's background
 // job) keeps it ignored while the terminal is in use and after.
@@ -306,7 +368,7 @@ TEST_P(TerminalPtyIgnoredSignal, StaysIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(EndingAndStopSignals, TerminalPtyIgnoredSignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN,
-                                           SIGTTOU),
+                                           SIGTTOU, SIGPIPE, SIGXFSZ, SIGUSR1, SIGWINCH),
                          signal_name);
 
 TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
@@ -337,7 +399,10 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
       [&](int report) {
         Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
         terminal.show(grid, cursor);
-        report_key(report, terminal.read_key());
+        for (std::optional<std::uint8_t> key; !key;) {
+          key = terminal.read_key();
+          report_key(report, key);
+        }
       },
       {25, 80, 0, 0}, Start::JOB);
   // What a terminal that shows nothing yet is sent to show the grid.
@@ -356,7 +421,8 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
   expect_raw(child.modes_now());
 
   child.type("x");
-  EXPECT_EQ(child.report(), "x");
+  // The window may have been resized while the shell had it.
+  EXPECT_EQ(child.report(), "<size>x");
   const int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
@@ -384,6 +450,31 @@ TEST(TerminalPty, EndingSignalWhileTheOutputIsStalledGivesTheModesBack) {
   const int status = child.wait(false);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+}
+
+// Giving back waits for the stalled terminal in a blocking write: the flags of
+// the terminal's open file, which the shell shares, never change, and a
+// SIGKILL meanwhile leaves nothing behind that the next program would trip on.
+TEST(TerminalPty, GivingBackToAStalledTerminalLeavesItsFileFlagsAlone) {
+  PtyChild child([](int) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    Grid grid(80, 25);
+    for (std::uint32_t n = 0;; ++n) {
+      grid.at(1 + n % 80, 1).ch = static_cast<std::uint8_t>('a' + n % 26);
+      terminal.show(grid, {1, 1});
+    }
+  });
+  const int flags_before = child.file_flags();
+  ASSERT_EQ(flags_before & O_NONBLOCK, 0);
+  ASSERT_TRUE(child.wait_for_output(START));
+  ASSERT_TRUE(child.wait_blocked_writing());
+  child.signal(SIGTERM);
+  std::this_thread::sleep_for(300ms);  // inside the second it waits
+  EXPECT_EQ(child.file_flags(), flags_before);
+  child.signal(SIGKILL);
+  const int status = child.wait(false);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(child.file_flags(), flags_before);
 }
 
 TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {

@@ -117,7 +117,8 @@ class EmulatedTerminal final : public Backend {
   }
 
   Point screen_size() override { return size_; }
-  std::uint8_t read_key() override { throw std::logic_error("no keys here"); }
+  std::optional<std::uint8_t> read_key() override { throw std::logic_error("no keys here"); }
+  void redraw() override { feed(renderer_.redraw()); }
 
   void show(const Grid& grid, Point cursor) override {
     feed(renderer_.frame(grid, cursor));

@@ -68,10 +68,13 @@ TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   ASSERT_TRUE(run.wait_for_text(6, "Do you want"));
   run.send("y");
   ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
+  // The normal screen again, as the program found it: blank here, in the
+  // terminal's own colours, no cell of it painted.
   screen = run.screen();
+  EXPECT_FALSE(screen.alternate_screen);
   for (int y = 1; y <= 25; ++y) {
     EXPECT_EQ(trimmed_row(screen, y), "") << screen.dump();
-    expect_colours(screen, y, 1, 80, LIGHTGRAY, BLACK);
+    expect_colours(screen, y, 1, 80, e2e::kDefaultColour, e2e::kDefaultColour);
   }
   EXPECT_EQ(screen.cursor, (Position{1, 1}));
   EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
@@ -136,9 +139,11 @@ TEST(ConsoleRun, OtherSizes) {
   }
 }
 
+// Every signal whose default action ends the process, at the prompt.
 TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
-  for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
-    SCOPED_TRACE(signal);
+  for (const int signal : {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                           SIGXCPU}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
     TempDir dir;
     PtySession run(zavcheck_in(dir));
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
@@ -148,6 +153,7 @@ TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
     ASSERT_EQ(run.wait_exit(), ExitStatus::signalled(signal));
     EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
     EXPECT_TRUE(run.screen().cursor_visible);
+    EXPECT_FALSE(run.screen().alternate_screen);
     const std::string log = e2e::read_file(dir / "zavcheck.log");
     EXPECT_TRUE(log.ends_with("   GOOD   cat\r\n")) << log;  // the record before is complete
   }

@@ -337,7 +337,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     ASSERT_TRUE(run.wait_for_text(6, ALERT_END));
     EXPECT_FALSE(run.screen().contains("check>")) << run.screen().dump();
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(2));
     expect_terminal_given_back(run);
   }
   EXPECT_EQ(read_file(log_of(dir)), after_first);

@@ -125,30 +125,47 @@ TEST(LogRun, TheTimeSeparatorComesFromTheRegionalSettings) {
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log"), '.'), std::vector<std::string>{"GOOD   cat"});
 }
 
-// The alert, drawn as it must be, then one key and the end with exit code 0.
-void expect_alert_and_end(PtySession& run) {
+// The alert, drawn as it must be, the reason below it in light grey, then
+// one key and the end with exit code 2.
+void expect_alert_and_end(PtySession& run, const std::string& reason) {
   ASSERT_TRUE(run.wait_for_text(5, "ALERT!"));
   ASSERT_TRUE(run.wait_for_text(6, "a folder where you have write access. Press any key to quit."));
+  ASSERT_TRUE(run.wait_until([](const Screen& s) { return trimmed_row(s, 7) != ""; }, "the reason"));
   const Screen screen = run.screen();
   EXPECT_EQ(trimmed_row(screen, 4), "");
   EXPECT_EQ(trimmed_row(screen, 5), "ALERT! Unable to write to the log file. Please run ZAVcheck in");
   for (int x = 1; x <= 6; ++x) EXPECT_EQ(screen.fg(x, 5), LIGHTRED) << x << "\n" << screen.dump(Screen::Dump::colours);
   for (int x = 7; x <= 62; ++x) EXPECT_EQ(screen.fg(x, 5), LIGHTGRAY) << x;
   for (int x = 1; x <= 62; ++x) EXPECT_EQ(screen.bg(x, 5), BLACK) << x;
-  EXPECT_EQ(screen.cursor, (Position{61, 6}));
+  EXPECT_EQ(trimmed_row(screen, 6), "a folder where you have write access. Press any key to quit.");
+  EXPECT_EQ(trimmed_row(screen, 7), reason);
+  for (int x = 1; x <= 80; ++x) EXPECT_EQ(screen.fg(x, 7), LIGHTGRAY) << x;
+  EXPECT_EQ(screen.cursor, (Position{static_cast<int>(reason.size()) + 1, 7}));
   EXPECT_FALSE(run.exit_status().has_value());
   run.send("q");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
-  EXPECT_EQ(trimmed_row(run.screen(), 5), "");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(2));
+  EXPECT_FALSE(run.screen().alternate_screen);
 }
 
-TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
+// The program run as `user` in `dir`, from a copy it can reach: the build
+// tree may lie where that user cannot.
+SessionOptions as_user(const TempDir& dir, const TempDir& bin, const e2e::User& user) {
+  bin.give_to(user);
+  std::filesystem::copy_file(ZAVCHECK_PATH, bin / "zavcheck");
+  SessionOptions options = zavcheck_in(dir);
+  options.program = bin / "zavcheck";
+  options.user = user;
+  return options;
+}
+
+TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlertWithItsReason) {
+  const std::string IN_USE = "zavcheck.log is in use by another run of the program or by another program";
   {
     SCOPED_TRACE("a folder named like the log");
     TempDir dir;
     std::filesystem::create_directory(dir / "zavcheck.log");
     PtySession run(zavcheck_in(dir));
-    expect_alert_and_end(run);
+    expect_alert_and_end(run, "zavcheck.log is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "zavcheck.log"));
   }
   {
@@ -159,16 +176,19 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     write_file(dir / "zavcheck.log", "kept\r\n");
     ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);
-    // The build tree may lie where that user cannot reach it: run a copy of the program.
     TempDir bin;
-    bin.give_to(user);
-    std::filesystem::copy_file(ZAVCHECK_PATH, bin / "zavcheck");
-    SessionOptions options = zavcheck_in(dir);
-    options.program = bin / "zavcheck";
-    options.user = user;
-    PtySession run(options);
-    expect_alert_and_end(run);
+    PtySession run(as_user(dir, bin, user));
+    expect_alert_and_end(run, "no permission to write zavcheck.log");
     EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
+  }
+  {
+    SCOPED_TRACE("no log, in a folder the user cannot write to");
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // root's
+    TempDir bin;
+    PtySession run(as_user(dir, bin, e2e::lookup_user("nobody")));
+    expect_alert_and_end(run, "no permission to write zavcheck.log in this folder");
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
   }
   {
     SCOPED_TRACE("a log that another run holds");
@@ -180,7 +200,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     const std::string before = read_file(dir / "zavcheck.log");
     {
       PtySession second(zavcheck_in(dir));
-      expect_alert_and_end(second);
+      expect_alert_and_end(second, IN_USE);
     }
     EXPECT_EQ(read_file(dir / "zavcheck.log"), before);
     end_run(first);
@@ -193,7 +213,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlert) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     PtySession run(zavcheck_in(dir));
-    expect_alert_and_end(run);
+    expect_alert_and_end(run, IN_USE);
     ::close(holder);
     EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
   }

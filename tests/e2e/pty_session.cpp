@@ -224,6 +224,7 @@ struct Terminal::Impl {
 
   static int on_termprop(VTermProp prop, VTermValue* val, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = val->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) static_cast<Impl*>(user)->alternate_screen = val->boolean != 0;
     return 1;
   }
   static int on_bell(void* user) {
@@ -257,6 +258,7 @@ struct Terminal::Impl {
   std::array<VTermColor, 16> palette{};
   std::function<void(std::string_view)> reply;
   bool cursor_visible = true;
+  bool alternate_screen = false;
   int bells = 0;
 };
 
@@ -267,6 +269,13 @@ Terminal::~Terminal() = default;
 
 void Terminal::feed(std::string_view bytes) {
   vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+}
+
+void Terminal::resize(int cols, int rows) {
+  if (cols <= 0 || rows <= 0) throw std::invalid_argument("a terminal needs at least one row and column");
+  vterm_set_size(impl_->vt, rows, cols);
+  impl_->cols = cols;
+  impl_->rows = rows;
 }
 
 void Terminal::on_reply(std::function<void(std::string_view)> sink) { impl_->reply = std::move(sink); }
@@ -294,7 +303,13 @@ Screen Terminal::screen() const {
   vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
   s.cursor = Position{pos.col + 1, pos.row + 1};
   s.cursor_visible = impl_->cursor_visible;
+  s.alternate_screen = impl_->alternate_screen;
   s.bells = impl_->bells;
+  VTermValue pen{};
+  vterm_state_get_penattr(vterm_obtain_state(impl_->vt), VTERM_ATTR_FOREGROUND, &pen);
+  s.pen_fg = impl_->colour_of(pen.color);
+  vterm_state_get_penattr(vterm_obtain_state(impl_->vt), VTERM_ATTR_BACKGROUND, &pen);
+  s.pen_bg = impl_->colour_of(pen.color);
   return s;
 }
 
@@ -535,6 +550,7 @@ struct ChildPlan {
 struct Pty {
   UniqueFd master;
   UniqueFd slave;
+  std::string slave_name;
 };
 
 // A pseudo-terminal in the given modes and size; its master does not block.
@@ -548,6 +564,7 @@ Pty open_pty(const SessionOptions& options) {
     throw std::system_error(rc, std::generic_category(), "ptsname_r");
   pty.slave = UniqueFd(open(slave_name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!pty.slave) throw_errno(std::string("open ") + slave_name.data());
+  pty.slave_name = slave_name.data();
   if (tcsetattr(pty.slave.get(), TCSANOW, &options.termios) != 0) throw_errno("tcsetattr");
   const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.cols), 0, 0};
   if (ioctl(pty.master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
@@ -560,7 +577,9 @@ Pty open_pty(const SessionOptions& options) {
 
 struct PtySession::Impl {
   explicit Impl(SessionOptions opts)
-      : options(std::move(opts)), terminal(options.cols, options.rows, options.terminal) {}
+      : options(std::move(opts)), terminal(options.cols, options.rows, options.terminal) {
+    terminal.feed(options.shown_before);
+  }
 
   void start();
   void reader_loop();
@@ -578,6 +597,7 @@ struct PtySession::Impl {
   SessionOptions options;
   UniqueFd master;
   UniqueFd output_master;  // with separate_output
+  std::string screen_slave_name;  // of the terminal the emulator shows
   UniqueFd wake_read;
   UniqueFd wake_write;
   pid_t pid = -1;
@@ -667,6 +687,7 @@ void PtySession::Impl::start() {
                                 (n == static_cast<ssize_t>(sizeof message) ? stage_text(message[0]) : "no report"));
   }
 
+  screen_slave_name = options.separate_output ? screen_pty.slave_name : keyboard.slave_name;
   master = std::move(keyboard.master);
   output_master = std::move(screen_pty.master);
   terminal.on_reply([this](std::string_view reply) {
@@ -872,6 +893,30 @@ std::optional<ExitStatus> PtySession::exit_status() {
 void PtySession::kill(int signal) {
   if (impl_->status) throw std::logic_error("the program has already ended");
   if (::kill(impl_->pid, signal) != 0) throw_errno("kill");
+}
+
+void PtySession::resize(int cols, int rows) {
+  if (cols <= 0 || rows <= 0 || cols > 65535 || rows > 65535) throw std::invalid_argument("terminal size out of range");
+  {
+    const std::lock_guard lock(impl_->mu);
+    impl_->terminal.resize(cols, rows);
+    ++impl_->version;
+    impl_->changed.notify_all();
+  }
+  const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  if (impl_->output_master && ioctl(impl_->output_master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
+  if (!impl_->master || ioctl(impl_->master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
+}
+
+void PtySession::scribble(std::string_view bytes) {
+  const UniqueFd other(open(impl_->screen_slave_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!other) throw_errno("open " + impl_->screen_slave_name);
+  while (!bytes.empty()) {
+    const ssize_t n = write(other.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw_errno("write to " + impl_->screen_slave_name);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 void PtySession::close_master() {

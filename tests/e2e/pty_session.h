@@ -83,6 +83,10 @@ class Screen {
   Position cursor;
   bool cursor_visible = true;
   int bells = 0;  // bell characters received so far
+  bool alternate_screen = false;  // shown instead of the normal one, which the terminal keeps
+  // The colours text written now would take.
+  int pen_fg = kDefaultColour;
+  int pen_bg = kDefaultColour;
 
   bool operator==(const Screen&) const = default;
 
@@ -112,6 +116,8 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void feed(std::string_view bytes);
+  // Another size, as a window resized; what the rows held is kept where it fits.
+  void resize(int cols, int rows);
   Screen screen() const;
   // Where the terminal's answers to queries (a cursor position report, for
   // one) go; without a sink they are dropped.
@@ -181,6 +187,9 @@ struct SessionOptions {
   struct termios termios = cooked_termios();  // the pty's modes at the start
   TerminalOptions terminal;
   milliseconds timeout{5000};  // for every wait that is given none
+  // What the terminal shows before the program starts, as a shell's earlier
+  // output: fed to the emulator first.
+  std::string shown_before;
   // Signals the program starts with ignored, as nohup leaves SIGHUP and a
   // shell leaves SIGINT and SIGQUIT to a background job; every other signal
   // starts with its default action.
@@ -235,6 +244,12 @@ class PtySession {
   std::optional<ExitStatus> exit_status();
   // Sends the signal to the program; throws std::logic_error once it has been reaped.
   void kill(int signal);
+  // The window takes another size: the emulator first, then the pseudo-terminal,
+  // whose foreground process group gets SIGWINCH.
+  void resize(int cols, int rows);
+  // Writes the bytes to the terminal behind the program's back, as another
+  // program sharing it would.
+  void scribble(std::string_view bytes);
   // Closes the terminal's master side: the program's terminal hangs up (SIGHUP).
   // With separate_output both terminals are closed.
   void close_master();

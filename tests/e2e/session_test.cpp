@@ -117,6 +117,42 @@ TEST(HarnessSession, ClosingTheMasterHangsUpTheProgram) {
   EXPECT_THROW(s.send("x"), std::logic_error);
 }
 
+// The emulator takes the new size before the program hears of it.
+TEST(HarnessSession, AResizeReachesEmulatorAndProgram) {
+  PtySession s(shell("trap 'stty size; exit 0' WINCH; echo ready; while :; do sleep 0.05; done"));
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  s.resize(50, 12);
+  ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));
+  const Screen screen = s.screen();
+  EXPECT_EQ(screen.cols(), 50);
+  EXPECT_EQ(screen.rows(), 12);
+  EXPECT_TRUE(screen.contains("12 50")) << screen.dump();
+  EXPECT_TRUE(screen.contains("ready")) << "what the rows held is kept";
+}
+
+// Bytes from elsewhere reach the screen as the program's own would, and the
+// screen shown before the start stays on the normal screen, which an
+// alternate screen covers until it is left.
+TEST(HarnessSession, ScribblesShownBeforeAndTheAlternateScreen) {
+  SessionOptions o = shell("read line; printf '\033[?1049h\033[31malt'; read line; printf '\033[?1049l'");
+  o.shown_before = "earlier\r\n";
+  PtySession s(o);
+  EXPECT_TRUE(s.wait_for_text(1, "earlier"));
+  s.scribble("\x1b[5;1Hscribble");
+  EXPECT_TRUE(s.wait_for_text(5, "scribble"));
+  s.send("\r");
+  ASSERT_TRUE(s.wait_until([](const Screen& now) { return now.alternate_screen && now.contains("alt"); },
+                           "the alternate screen"));
+  EXPECT_FALSE(s.screen().contains("earlier"));
+  EXPECT_EQ(s.screen().pen_fg, 4);
+  s.send("\r");
+  ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));
+  const Screen after = s.screen();
+  EXPECT_FALSE(after.alternate_screen);
+  EXPECT_TRUE(after.contains("earlier")) << after.dump();
+  EXPECT_FALSE(after.contains("alt")) << after.dump();
+}
+
 TEST(HarnessSession, TypedLinesReachTheProgram) {
   for (const auto gap : {0ms, 10ms}) {
     SCOPED_TRACE(gap.count());

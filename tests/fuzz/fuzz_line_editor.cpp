@@ -1,13 +1,17 @@
 // The line editor and the exit question over the in-memory console, with any
-// screen and any keys. The first three bytes pick the screen's width and height
-// (1 to 255 each) and the top row of the work area, the active window from there
-// to the bottom over the whole width, as the checking loop has it; the rest are
-// the characters READKEY returns. The loop runs as the program's does until the
-// keys run out. Checked: every line is normalised (a to z and single spaces, no
-// space at either end) and no longer than WINDMAXX - 8; GETLINE returns only on
+// screen, any keys and any changes of size. The first three bytes pick the
+// screen's width and height (1 to 255 each) and the top row of the work area,
+// the active window from there to the bottom over the whole width, as the
+// checking loop has it; the rest are the characters READKEY returns, except
+// that RESIZE_MARK and the two bytes after it change the screen's size (the
+// work area then laid out again as the program does, its rows kept). The loop
+// runs as the program's does until the keys run out. Checked: every line is
+// normalised (a to z and single spaces, no space at either end) and no longer
+// than the widest WINDMAXX - 8 while it was typed; GETLINE returns only on
 // Enter; after GETLINE and ASKEXIT the cursor is at column 1 of a blank row and
 // nothing outside the window has changed; on every show the cursor is inside
-// the window.
+// the window and the grid has the screen's size.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +45,19 @@ class CheckedScreen final : public console::Backend {
   console::MemoryBackend& memory() { return memory_; }
 
   Point screen_size() override { return memory_.screen_size(); }
-  std::uint8_t read_key() override { return memory_.read_key(); }
+  std::optional<std::uint8_t> read_key() override {
+    const std::optional<std::uint8_t> key = memory_.read_key();
+    if (key) ++keys_read_;
+    return key;
+  }
+  void redraw() override { memory_.redraw(); }
+  std::size_t keys_read() const { return keys_read_; }
+  // The widest the screen has been since the last call.
+  std::uint32_t take_widest() {
+    const std::uint32_t widest = widest_;
+    widest_ = memory_.screen_size().x;
+    return widest;
+  }
 
   void show(const Grid& grid, Point cursor) override {
     const Point size = memory_.screen_size();
@@ -55,12 +71,17 @@ class CheckedScreen final : public console::Backend {
             "the cursor outside the screen");
     }
     memory_.show(grid, cursor);
+    widest_ = std::max(widest_, grid.width());
   }
 
  private:
   console::MemoryBackend memory_;
   const Console* con_ = nullptr;
+  std::size_t keys_read_ = 0;
+  std::uint32_t widest_ = 0;
 };
+
+constexpr char RESIZE_MARK = '\xFE';
 
 void check_line(std::string_view line, std::uint32_t windmaxx) {
   const std::int64_t limit = static_cast<std::int64_t>(windmaxx) - 8;
@@ -78,6 +99,12 @@ void check_line(std::string_view line, std::uint32_t windmaxx) {
 // Where the key that starts at `at` ends: a 0 comes with the code after it.
 std::size_t after_key(std::string_view keys, std::size_t at) {
   return at < keys.size() && keys[at] == '\0' ? at + 2 : at + 1;
+}
+
+// Where the exit question's one key ends: Ctrl+L (12) never reaches it.
+std::size_t after_answer(std::string_view keys, std::size_t at) {
+  while (at < keys.size() && keys[at] == '\x0c') ++at;
+  return after_key(keys, at);
 }
 
 // Where the keys after the first Enter from `at` begin; an extended key's code
@@ -117,26 +144,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t width = 1u + data[0] % 255u;
   const std::uint32_t height = 1u + data[1] % 255u;
   const std::uint32_t top = 1u + data[2] % height;
-  const std::string_view keys(reinterpret_cast<const char*>(data + 3), size - 3);
+  const std::string_view input(reinterpret_cast<const char*>(data + 3), size - 3);
 
   CheckedScreen screen({width, height});
   Console con(screen);
   screen.watch(con);
   con.WINDOW(1, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(width),
              static_cast<std::uint8_t>(height));
-  screen.memory().feed(keys);
-  const auto keys_read = [&] { return keys.size() - screen.memory().keys_left(); };
+  // As the program's layout: the work area from `top` (or the screen's last
+  // row) down, keeping its rows.
+  con.on_resize([&con, top](const console::ScreenState& before) {
+    const auto right = static_cast<std::uint8_t>(con.WINDMAXX());
+    const auto bottom = static_cast<std::uint8_t>(con.WINDMAXY());
+    con.WINDOW(1, static_cast<std::uint8_t>(std::min<std::uint32_t>(top, bottom)), right, bottom);
+    con.keep_rows(before);
+  });
+  std::string keys;  // without the changes of size
+  bool code_next = false;  // a key's code follows its 0, with nothing between
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == RESIZE_MARK && !code_next && i + 2 < input.size()) {
+      screen.memory().feed_resize({1u + static_cast<std::uint8_t>(input[i + 1]) % 255u,
+                                   1u + static_cast<std::uint8_t>(input[i + 2]) % 255u});
+      i += 2;
+    } else {
+      keys += input[i];
+      screen.memory().feed(input.substr(i, 1));
+      code_next = !code_next && input[i] == '\0';
+    }
+  }
+  const auto keys_read = [&] { return screen.keys_read(); };
   std::size_t at = 0;  // where the next prompt's keys start
   try {
     for (;;) {
+      screen.take_widest();
       const std::string line = zavcheck::GETLINE(con);
       check(keys_read() == after_enter(keys, at), "GETLINE did not return on the first Enter");
       at = keys_read();
-      check_line(line, con.WINDMAXX());
+      check_line(line, screen.take_widest());
       check_after_prompt(screen, con);
       if (line.empty()) {
         zavcheck::ASKEXIT(con);  // the answer does not end this loop: the keys do
-        check(keys_read() == after_key(keys, at), "ASKEXIT did not read exactly one key");
+        check(keys_read() == after_answer(keys, at), "ASKEXIT did not read exactly one key");
         at = keys_read();
         check_after_prompt(screen, con);
       } else {

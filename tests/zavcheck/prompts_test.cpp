@@ -119,5 +119,61 @@ TEST(AskExit, OnANarrowWindowBlanksOnlyTheRowItEndsOn) {
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
 }
 
+// Without a layout of the caller's, a resize leaves the console blank with the
+// cursor at its top left: the prompt writes itself again from there.
+TEST(GetLine, AfterAResizeShowsThePromptAndTheLineAgain) {
+  struct Case {
+    const char* name;
+    Point size;
+    std::string keys_after;
+    std::vector<std::string> rows;  // trimmed, from row 1
+    Point cursor;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"wider: as before", {100, 5}, "", {"check> Cat dog"}, {15, 1}, ""},
+      {"narrower: wrapped", {10, 5}, "", {"check> Cat", " dog"}, {5, 2}, ""},
+      {"narrower, then Backspace over the wrap", {10, 5}, "\b\b\b\b", {"check> Cat"}, {1, 2}, ""},
+      {"the limit of the new width: no more letters", {10, 5}, "xyz", {"check> Cat", " dog"}, {5, 2}, ""},
+      {"Enter blanks every row of the line", {10, 5}, "\r", {"", ""}, {1, 1}, "cat dog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryConsole screen;
+    screen.backend.feed("Cat dog");
+    screen.backend.feed_resize(c.size);
+    screen.backend.feed(c.keys_after);
+    std::string line;
+    if (c.line.empty()) {
+      EXPECT_THROW(GETLINE(screen.con), OutOfKeys);
+    } else {
+      line = GETLINE(screen.con);
+    }
+    EXPECT_EQ(line, c.line);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(screen.text(static_cast<std::uint32_t>(i + 1)), c.rows[i]) << "row " << i + 1;
+    }
+    EXPECT_EQ(screen.cursor(), c.cursor);
+  }
+}
+
+TEST(AskExit, AfterAResizeShowsTheQuestionAgainAndStillTakesOneKey) {
+  MemoryConsole screen;
+  screen.backend.feed_resize({40, 5});
+  screen.backend.feed("y");
+  EXPECT_TRUE(ASKEXIT(screen.con));
+  EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 40));
+  EXPECT_EQ(screen.text(2), "");  // the row the question ended on, blanked
+  EXPECT_EQ(screen.cursor(), (Point{1, 2}));
+  EXPECT_EQ(screen.backend.keys_left(), 0u);
+}
+
+TEST(GetLine, CtrlLTypesNothing) {
+  MemoryConsole screen;
+  screen.backend.feed("ca\x0ct\r");
+  EXPECT_EQ(GETLINE(screen.con), "cat");
+  EXPECT_EQ(screen.backend.redraws(), 1);
+}
+
 }  // namespace
 }  // namespace zavcheck
