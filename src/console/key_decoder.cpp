@@ -53,68 +53,68 @@ constexpr std::uint8_t BIOS_ALT_ESCAPE = 1;
 constexpr std::uint8_t BIOS_CTRL_AT = 3;  // Ctrl+@ (Ctrl+Space), which terminals send as 0
 constexpr std::uint32_t PARAM_LIMIT = 10000;  // larger parameters name no key
 
-struct Found {
+struct DecodedKey {
   Key key;
   unsigned modifiers = 0;
 };
 
 // Keys sent as ESC [ n ~ (and rxvt's ESC [ n $ / ^ / @).
-std::optional<Found> tilde_key(std::uint32_t n) {
+std::optional<DecodedKey> tilde_key(std::uint32_t n) {
   using K = Key;
   switch (n) {
-    case 1: return Found{K::HOME};   // Linux console, tmux, screen
-    case 2: return Found{K::INSERT};
-    case 3: return Found{K::DELETE};
-    case 4: return Found{K::END};    // Linux console, tmux, screen
-    case 5: return Found{K::PAGE_UP};
-    case 6: return Found{K::PAGE_DOWN};
-    case 7: return Found{K::HOME};   // rxvt
-    case 8: return Found{K::END};    // rxvt
-    case 11: return Found{K::F1};    // old xterm, rxvt
-    case 12: return Found{K::F2};
-    case 13: return Found{K::F3};
-    case 14: return Found{K::F4};
-    case 15: return Found{K::F5};
-    case 17: return Found{K::F6};
-    case 18: return Found{K::F7};
-    case 19: return Found{K::F8};
-    case 20: return Found{K::F9};
-    case 21: return Found{K::F10};
-    case 23: return Found{K::F11};
-    case 24: return Found{K::F12};
+    case 1: return DecodedKey{K::HOME};   // Linux console, tmux, screen
+    case 2: return DecodedKey{K::INSERT};
+    case 3: return DecodedKey{K::DELETE};
+    case 4: return DecodedKey{K::END};    // Linux console, tmux, screen
+    case 5: return DecodedKey{K::PAGE_UP};
+    case 6: return DecodedKey{K::PAGE_DOWN};
+    case 7: return DecodedKey{K::HOME};   // rxvt
+    case 8: return DecodedKey{K::END};    // rxvt
+    case 11: return DecodedKey{K::F1};    // old xterm, rxvt
+    case 12: return DecodedKey{K::F2};
+    case 13: return DecodedKey{K::F3};
+    case 14: return DecodedKey{K::F4};
+    case 15: return DecodedKey{K::F5};
+    case 17: return DecodedKey{K::F6};
+    case 18: return DecodedKey{K::F7};
+    case 19: return DecodedKey{K::F8};
+    case 20: return DecodedKey{K::F9};
+    case 21: return DecodedKey{K::F10};
+    case 23: return DecodedKey{K::F11};
+    case 24: return DecodedKey{K::F12};
     // The Linux console sends Shift+F1 to Shift+F8 as F13 to F20.
-    case 25: return Found{K::F1, SHIFT};
-    case 26: return Found{K::F2, SHIFT};
-    case 28: return Found{K::F3, SHIFT};
-    case 29: return Found{K::F4, SHIFT};
-    case 31: return Found{K::F5, SHIFT};
-    case 32: return Found{K::F6, SHIFT};
-    case 33: return Found{K::F7, SHIFT};
-    case 34: return Found{K::F8, SHIFT};
+    case 25: return DecodedKey{K::F1, SHIFT};
+    case 26: return DecodedKey{K::F2, SHIFT};
+    case 28: return DecodedKey{K::F3, SHIFT};
+    case 29: return DecodedKey{K::F4, SHIFT};
+    case 31: return DecodedKey{K::F5, SHIFT};
+    case 32: return DecodedKey{K::F6, SHIFT};
+    case 33: return DecodedKey{K::F7, SHIFT};
+    case 34: return DecodedKey{K::F8, SHIFT};
     default: return std::nullopt;
   }
 }
 
 // Keys whose sequence ends in a letter: ESC [ A, ESC O A, ESC [ 1 ; 5 A, ...
-std::optional<Found> letter_key(std::uint8_t final_byte, bool ss3) {
+std::optional<DecodedKey> letter_key(std::uint8_t final_byte, bool ss3) {
   using K = Key;
   switch (final_byte) {
-    case 'A': return Found{K::UP};
-    case 'B': return Found{K::DOWN};
-    case 'C': return Found{K::RIGHT};
-    case 'D': return Found{K::LEFT};
-    case 'H': return Found{K::HOME};
-    case 'F': return Found{K::END};
-    case 'P': return Found{K::F1};
-    case 'Q': return Found{K::F2};
-    case 'R': return Found{K::F3};
-    case 'S': return Found{K::F4};
-    case 'Z': return ss3 ? std::nullopt : std::optional<Found>(Found{K::BACK_TAB});
+    case 'A': return DecodedKey{K::UP};
+    case 'B': return DecodedKey{K::DOWN};
+    case 'C': return DecodedKey{K::RIGHT};
+    case 'D': return DecodedKey{K::LEFT};
+    case 'H': return DecodedKey{K::HOME};
+    case 'F': return DecodedKey{K::END};
+    case 'P': return DecodedKey{K::F1};
+    case 'Q': return DecodedKey{K::F2};
+    case 'R': return DecodedKey{K::F3};
+    case 'S': return DecodedKey{K::F4};
+    case 'Z': return ss3 ? std::nullopt : std::optional<DecodedKey>(DecodedKey{K::BACK_TAB});
     // rxvt: Shift+arrows as ESC [ a..d, Ctrl+arrows as ESC O a..d.
-    case 'a': return Found{K::UP, ss3 ? CTRL : SHIFT};
-    case 'b': return Found{K::DOWN, ss3 ? CTRL : SHIFT};
-    case 'c': return Found{K::RIGHT, ss3 ? CTRL : SHIFT};
-    case 'd': return Found{K::LEFT, ss3 ? CTRL : SHIFT};
+    case 'a': return DecodedKey{K::UP, ss3 ? CTRL : SHIFT};
+    case 'b': return DecodedKey{K::DOWN, ss3 ? CTRL : SHIFT};
+    case 'c': return DecodedKey{K::RIGHT, ss3 ? CTRL : SHIFT};
+    case 'd': return DecodedKey{K::LEFT, ss3 ? CTRL : SHIFT};
     default: return std::nullopt;
   }
 }
@@ -313,13 +313,13 @@ std::uint32_t KeyDecoder::param(std::size_t i) const {
 
 void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
   const State state = state_;
-  std::optional<Found> found;
+  std::optional<DecodedKey> found;
   unsigned modifiers = 0;
   if (strange_) {
     // swallowed
   } else if (state == State::CSI_BRACKET) {
     if (final_byte >= 'A' && final_byte <= 'E') {
-      found = Found{static_cast<Key>(static_cast<std::uint8_t>(Key::F1) + (final_byte - 'A'))};
+      found = DecodedKey{static_cast<Key>(static_cast<std::uint8_t>(Key::F1) + (final_byte - 'A'))};
     }
   } else if (state == State::CSI && (final_byte == '~' || final_byte == '$' ||
                                      final_byte == '^' || final_byte == '@')) {

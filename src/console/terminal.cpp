@@ -43,6 +43,7 @@
 #include <string_view>
 
 #include "common/fatal.h"
+#include "common/write_all.h"
 
 namespace console {
 namespace {
@@ -113,22 +114,6 @@ void append_cup(std::string& out, Point p) {
 
 std::string error_text() { return std::strerror(errno); }
 
-// Writes all of `bytes`, across partial writes and EINTR. False on any other
-// failure, with errno telling which.
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {  // a terminal that takes nothing would loop for ever
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // ---- The terminal as found, and giving it back ----------------------------
 //
 // Kept at namespace scope because the signal handlers and common::fatal's
@@ -142,7 +127,7 @@ enum class Kind {
   RESIZE,    // the terminal's size changed: lay the screen out again
 };
 
-struct Found {
+struct SavedTerminal {
   int in_fd = -1;
   int out_fd = -1;
   termios modes{};
@@ -162,7 +147,7 @@ struct Found {
   // The terminal may have another size: the code that reads keys tells of it.
   volatile std::sig_atomic_t resized = 0;
 };
-Found found;
+SavedTerminal saved;
 bool terminal_exists = false;
 
 // What each signal asks of the terminal. Every signal not named here ends the
@@ -186,7 +171,7 @@ Kind kind_of(int sig) {
       return Kind::NONE;
     default:
       // Between SIGSYS and SIGRTMIN lie the C library's own signals.
-      if (sig == found.patience_signal || (sig > SIGSYS && sig < SIGRTMIN)) return Kind::NONE;
+      if (sig == saved.patience_signal || (sig > SIGSYS && sig < SIGRTMIN)) return Kind::NONE;
       return Kind::ENDING;
   }
 }
@@ -196,7 +181,7 @@ sigset_t signal_set(std::initializer_list<Kind> kinds) {
   sigemptyset(&set);
   for (int sig = 1; sig < NSIG; ++sig) {
     for (const Kind k : kinds) {
-      if (found.kinds[static_cast<std::size_t>(sig)] == k) sigaddset(&set, sig);
+      if (saved.kinds[static_cast<std::size_t>(sig)] == k) sigaddset(&set, sig);
     }
   }
   return set;
@@ -218,10 +203,10 @@ void set_patience(bool on) {
     when.it_value.tv_sec = GIVE_BACK_PATIENCE_S;
     when.it_interval.tv_sec = GIVE_BACK_PATIENCE_S;
   }
-  ::timer_settime(found.patience_timer, 0, &when, nullptr);
+  ::timer_settime(saved.patience_timer, 0, &when, nullptr);
 }
 
-extern "C" void on_patience_over(int) { found.patience_over = 1; }
+extern "C" void on_patience_over(int) { saved.patience_over = 1; }
 
 // Writes `bytes` for as long as the terminal takes them, each write bounded by
 // the patience, which starts anew whenever some bytes went. The descriptor
@@ -230,16 +215,16 @@ extern "C" void on_patience_over(int) { found.patience_over = 1; }
 // async-signal-safe calls: timer_settime and write.
 void write_with_patience(int fd, std::string_view bytes) {
   set_patience(true);
-  found.patience_over = 0;
+  saved.patience_over = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       set_patience(true);
-      found.patience_over = 0;
+      saved.patience_over = 0;
       continue;
     }
-    if (n < 0 && errno == EINTR && found.patience_over == 0) continue;
+    if (n < 0 && errno == EINTR && saved.patience_over == 0) continue;
     break;
   }
   set_patience(false);
@@ -252,11 +237,11 @@ void write_with_patience(int fd, std::string_view bytes) {
 // terminal alone: it gave the terminal back when it stopped, and the modes now
 // belong to the job in front.
 void give_back() {
-  if (found.owned == 0) return;
-  const pid_t front = ::tcgetpgrp(found.in_fd);
+  if (saved.owned == 0) return;
+  const pid_t front = ::tcgetpgrp(saved.in_fd);
   if (front != -1 && front != ::getpgrp()) return;
-  ::tcsetattr(found.in_fd, TCSANOW, &found.modes);
-  write_with_patience(found.out_fd, GIVE_BACK);
+  ::tcsetattr(saved.in_fd, TCSANOW, &saved.modes);
+  write_with_patience(saved.out_fd, GIVE_BACK);
 }
 
 struct sigaction default_action() {
@@ -294,18 +279,18 @@ extern "C" void on_stop_signal(int sig) {
   ::raise(sig);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(sig, &ours, nullptr);
-  found.resumed = 1;
-  found.resized = 1;  // the window may have changed while another job had it
+  saved.resumed = 1;
+  saved.resized = 1;  // the window may have changed while another job had it
   errno = saved_errno;
 }
 
 // Also after a stop this process never saw, such as SIGSTOP's.
 extern "C" void on_continue(int) {
-  found.resumed = 1;
-  found.resized = 1;
+  saved.resumed = 1;
+  saved.resized = 1;
 }
 
-extern "C" void on_window_change(int) { found.resized = 1; }
+extern "C" void on_window_change(int) { saved.resized = 1; }
 
 // Normal end and common::fatal's cleanup. The handled signals wait meanwhile, so
 // that none can find the terminal half given back; one that arrived is then
@@ -315,11 +300,11 @@ void give_back_all() {
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &block, &before);
   give_back();
-  found.owned = 0;
+  saved.owned = 0;
   for (int sig = 1; sig < NSIG; ++sig) {
     const auto i = static_cast<std::size_t>(sig);
-    if (found.replaced[i]) ::sigaction(sig, &found.actions[i], nullptr);
-    found.replaced[i] = false;
+    if (saved.replaced[i]) ::sigaction(sig, &saved.actions[i], nullptr);
+    saved.replaced[i] = false;
   }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
@@ -329,26 +314,26 @@ void replace_action(int sig, const struct sigaction& action) {
   if (::sigaction(sig, &action, nullptr) != 0) {
     common::fatal("cannot install the terminal's signal handlers: " + error_text());
   }
-  found.replaced[i] = true;
+  saved.replaced[i] = true;
 }
 
 // The signal and the timer that bound how long giving back waits. Before the
 // terminal is taken: until then a failure has nothing to give back.
 void prepare_patience() {
-  found.patience_signal = SIGRTMIN;
-  const auto i = static_cast<std::size_t>(found.patience_signal);
-  if (::sigaction(found.patience_signal, nullptr, &found.actions[i]) != 0) {
+  saved.patience_signal = SIGRTMIN;
+  const auto i = static_cast<std::size_t>(saved.patience_signal);
+  if (::sigaction(saved.patience_signal, nullptr, &saved.actions[i]) != 0) {
     common::fatal("cannot read the terminal's signal actions: " + error_text());
   }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // not restarted: the write it interrupts is to give up
   action.sa_handler = on_patience_over;
-  replace_action(found.patience_signal, action);
+  replace_action(saved.patience_signal, action);
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = found.patience_signal;
-  if (::timer_create(CLOCK_MONOTONIC, &event, &found.patience_timer) != 0) {
+  event.sigev_signo = saved.patience_signal;
+  if (::timer_create(CLOCK_MONOTONIC, &event, &saved.patience_timer) != 0) {
     common::fatal("cannot make the terminal's timer: " + error_text());
   }
 }
@@ -357,15 +342,15 @@ void prepare_patience() {
 // that (nohup for SIGHUP, a shell for SIGINT and SIGQUIT in a background job).
 // One found with a handler keeps it: someone in this process wants it.
 void install_handlers() {
-  for (int sig = 1; sig < NSIG; ++sig) found.kinds[static_cast<std::size_t>(sig)] = kind_of(sig);
+  for (int sig = 1; sig < NSIG; ++sig) saved.kinds[static_cast<std::size_t>(sig)] = kind_of(sig);
   for (int sig = 1; sig < NSIG; ++sig) {
     const auto i = static_cast<std::size_t>(sig);
-    const Kind kind = found.kinds[i];
+    const Kind kind = saved.kinds[i];
     if (kind == Kind::NONE) continue;
-    if (::sigaction(sig, nullptr, &found.actions[i]) != 0) {
+    if (::sigaction(sig, nullptr, &saved.actions[i]) != 0) {
       common::fatal("cannot read the terminal's signal actions: " + error_text());
     }
-    if (found.actions[i].sa_handler != SIG_DFL) continue;
+    if (saved.actions[i].sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     // One handled signal at a time. A call that a stop, a continue or a change
     // of size interrupts goes on after it (poll still returns EINTR, which the
@@ -390,7 +375,7 @@ int wait_for_input(int fd, std::optional<KeyDecoder::Duration> wait) {
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &interrupting, &before);
   int ready = -1;
-  if (found.resumed != 0 || found.resized != 0) {
+  if (saved.resumed != 0 || saved.resized != 0) {
     errno = EINTR;
   } else {
     timespec limit{};
@@ -533,29 +518,29 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
     common::fatal("cannot read the terminal's modes: " + error_text());
   }
   terminal_exists = true;
-  found.in_fd = in_fd;
-  found.out_fd = out_fd;
-  found.modes = modes;
-  found.raw = raw_modes(modes);
-  found.resumed = 0;
-  found.resized = 0;
+  saved.in_fd = in_fd;
+  saved.out_fd = out_fd;
+  saved.modes = modes;
+  saved.raw = raw_modes(modes);
+  saved.resumed = 0;
+  saved.resized = 0;
   prepare_patience();
-  found.owned = 1;
+  saved.owned = 1;
   common::set_fatal_cleanup(give_back_all);
   install_handlers();
 
   // TCSANOW: keys typed before this point stay in the input queue.
   termios now{};
-  if (::tcsetattr(in_fd, TCSANOW, &found.raw) != 0 || ::tcgetattr(in_fd, &now) != 0) {
+  if (::tcsetattr(in_fd, TCSANOW, &saved.raw) != 0 || ::tcgetattr(in_fd, &now) != 0) {
     common::fatal("cannot put the terminal into raw mode: " + error_text());
   }
-  if (!same_modes(now, found.raw)) common::fatal("the terminal refused raw mode");
+  if (!same_modes(now, saved.raw)) common::fatal("the terminal refused raw mode");
   send(TAKE);
 }
 
 Terminal::~Terminal() {
   restore();
-  ::timer_delete(found.patience_timer);
+  ::timer_delete(saved.patience_timer);
   common::set_fatal_cleanup(nullptr);
   terminal_exists = false;
 }
@@ -569,15 +554,15 @@ Point Terminal::screen_size() {
 }
 
 void Terminal::send(std::string_view bytes) {
-  if (!write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+  if (!common::write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
 }
 
 // What ran during a stop had the terminal in its own modes and drew over the
 // screen. A stop meanwhile asks for all of it again.
 void Terminal::take_back_after_stop() {
-  while (found.resumed != 0 && found.owned != 0) {
-    found.resumed = 0;
-    if (::tcsetattr(in_fd_, TCSANOW, &found.raw) != 0) {
+  while (saved.resumed != 0 && saved.owned != 0) {
+    saved.resumed = 0;
+    if (::tcsetattr(in_fd_, TCSANOW, &saved.raw) != 0) {
       common::fatal("cannot put the terminal into raw mode again: " + error_text());
     }
     std::string bytes(TAKE);
@@ -601,8 +586,8 @@ std::optional<std::uint8_t> Terminal::read_key() {
   for (;;) {
     if (const auto ch = decoder_.next()) return *ch;
     take_back_after_stop();
-    if (found.resized != 0) {
-      found.resized = 0;
+    if (saved.resized != 0) {
+      saved.resized = 0;
       return std::nullopt;
     }
     const auto start = Clock::now();

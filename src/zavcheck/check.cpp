@@ -13,13 +13,13 @@ namespace {
 // delimiters, and the rejection mark, so that an asterisk in a verdict text always
 // marks a rejected word. A zero byte is a delimiter, so no word byte becomes 0.
 constexpr std::array<char, 256> IN_WORD = [] {
-  std::array<char, 256> table{};
+  std::array<char, 256> in_word{};
   for (int c = 0; c < 256; ++c) {
     const auto u = static_cast<unsigned char>(c);
     const bool separates = is_word_delimiter(u) || u == static_cast<unsigned char>(REJECTION_MARK);
-    table[u] = separates ? '\0' : static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+    in_word[u] = separates ? '\0' : static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
   }
-  return table;
+  return in_word;
 }();
 
 char in_word(char c) { return IN_WORD[static_cast<unsigned char>(c)]; }

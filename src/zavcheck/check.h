@@ -14,7 +14,7 @@ struct Verdict {
   // The verdict prefix, then for every word a space, the word, and the rejection
   // mark when the word is not in the list. This is what the log keeps.
   std::string OUT;
-  // The same without the rejection marks: the screen tells the table the line's
+  // The same without the rejection marks: the screen tells the players the line's
   // verdict, but not which word failed.
   std::string shown;
   bool good = true;

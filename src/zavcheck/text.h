@@ -11,10 +11,10 @@ namespace zavcheck {
 namespace detail {
 // The characters that separate words: codes 0 to 32 and " ' ( ) , . / : ; [ \ ] ` { }.
 constexpr std::array<bool, 256> WORD_DELIMITERS = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c <= 32; ++c) table[static_cast<std::size_t>(c)] = true;
-  for (const char c : std::string_view("\"'(),./:;[\\]`{}")) table[static_cast<unsigned char>(c)] = true;
-  return table;
+  std::array<bool, 256> delimiters{};
+  for (int c = 0; c <= 32; ++c) delimiters[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view("\"'(),./:;[\\]`{}")) delimiters[static_cast<unsigned char>(c)] = true;
+  return delimiters;
 }();
 }  // namespace detail
 
