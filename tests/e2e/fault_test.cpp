@@ -25,19 +25,19 @@
 
 namespace {
 
-using zavcheck_e2e::check_lines;
-using zavcheck_e2e::trimmed_row;
-using zavcheck_e2e::zavcheck_in;
+using e2e::check_lines;
+using e2e::trimmed_row;
+using e2e::zavcheck_in;
 
 using test_support::log_records;
 
 using e2e::ExitStatus;
 using e2e::PtySession;
-using e2e::read_file;
+using test_support::read_file;
 using e2e::Screen;
 using e2e::SessionOptions;
-using e2e::TempDir;
-using e2e::write_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 constexpr int FATAL_EXIT = 217;
 const std::string EXIT_QUESTION = "Do you want to end the program?";

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "blocked_writing.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -7,7 +9,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -17,7 +18,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -448,38 +448,6 @@ std::string termios_changes(const struct termios& before, const struct termios& 
   std::string s;
   for (const std::string& p : parts) s += (s.empty() ? "" : "; ") + p;
   return s;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zav-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw_errno("mkdtemp(" + pattern + ")");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-  if (ec) std::cerr << "cannot remove " << path_ << ": " << ec.message() << "\n";
-}
-
-void TempDir::give_to(const User& user) const {
-  if (chown(path_.c_str(), user.uid, user.gid) != 0) throw_errno("chown(" + path_.string() + ")");
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
-  return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 // ---------------------------------------------------------------- PtySession
@@ -948,23 +916,13 @@ void PtySession::stop_reading() {
 }
 
 testing::AssertionResult PtySession::wait_blocked_writing(std::optional<milliseconds> timeout) {
-  const auto until = impl_->deadline(timeout);
-  const std::string path = "/proc/" + std::to_string(impl_->pid) + "/syscall";
-  std::string last;
-  for (;;) {
-    if (exit_status()) return testing::AssertionFailure() << "the program ended, " << *impl_->status;
-    // "<number> <first argument> ...", or "running" while it runs.
-    std::ifstream in(path);
-    std::getline(in, last);
-    std::istringstream fields(last);
-    long number = -1;
-    std::string fd;
-    if (fields >> number >> fd && number == SYS_write && fd == "0x1") return testing::AssertionSuccess();
-    if (Clock::now() >= until)
-      return testing::AssertionFailure() << "the program is not blocked writing to its standard output; "
-                                         << path << ": " << last;
-    std::this_thread::sleep_for(milliseconds{2});
-  }
+  const auto left = std::chrono::duration_cast<milliseconds>(impl_->deadline(timeout) - Clock::now());
+  return test_support::wait_blocked_writing(impl_->pid, left, [this]() -> std::optional<std::string> {
+    if (!exit_status()) return std::nullopt;
+    std::ostringstream why;
+    why << "the program ended, " << *impl_->status;
+    return why.str();
+  });
 }
 
 struct termios PtySession::termios() const {

@@ -153,27 +153,6 @@ struct termios cooked_termios();
 // ICANON cleared; c_cc[VMIN]: 1 -> 0"); empty when they are the same.
 std::string termios_changes(const struct termios& before, const struct termios& after);
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-  // Hands the directory to the user, for a program run as that user.
-  void give_to(const User& user) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// Whole files as bytes; both throw std::runtime_error on failure.
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-
 struct SessionOptions {
   std::filesystem::path program;
   std::vector<std::string> args;
