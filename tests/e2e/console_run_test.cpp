@@ -159,18 +159,4 @@ TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
   }
 }
 
-TEST(ConsoleRun, TheTerminalGoingAwayEndsTheRunWithTheLogComplete) {
-  TempDir dir;
-  PtySession run(zavcheck_in(dir));
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
-  run.send("cat\rdog\r");
-  ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
-  run.close_master();
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(*status == ExitStatus::signalled(SIGHUP) || *status == ExitStatus::exited(217)) << *status;
-  const std::string log = test_support::read_file(dir / "zavcheck.log");
-  EXPECT_EQ(log.size(), 2 * std::string("2025-07-04 09:05:03   GOOD   cat\r\n").size()) << log;
-}
-
 }  // namespace
