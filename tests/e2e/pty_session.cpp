@@ -196,7 +196,7 @@ void PrintTo(const Screen& screen, std::ostream* os) { *os << "\n" << screen.dum
 struct Terminal::Impl {
   Impl(int cols_in, int rows_in, TerminalOptions options)
       : cols(cols_in), rows(rows_in), vt(make_vterm(cols_in, rows_in)) {
-    vterm_set_utf8(vt, options.utf8 ? 1 : 0);
+    vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
     VTermState* state = vterm_obtain_state(vt);
     vterm_state_set_bold_highbright(state, options.bold_is_bright ? 1 : 0);
@@ -290,13 +290,11 @@ Screen Terminal::screen() const {
       const std::uint32_t c = vc.chars[0];
       cell.ch = c == 0 ? U' ' : c == static_cast<std::uint32_t>(-1) ? 0 : static_cast<char32_t>(c);
       cell.bold = vc.attrs.bold != 0;
-      cell.underline = vc.attrs.underline != 0;
-      cell.blink = vc.attrs.blink != 0;
-      cell.reverse = vc.attrs.reverse != 0;
+      const bool reverse = vc.attrs.reverse != 0;
       const int fg = impl_->colour_of(vc.fg);
       const int bg = impl_->colour_of(vc.bg);
-      cell.fg = cell.reverse ? bg : fg;
-      cell.bg = cell.reverse ? fg : bg;
+      cell.fg = reverse ? bg : fg;
+      cell.bg = reverse ? fg : bg;
     }
   }
   VTermPos pos{};
@@ -533,7 +531,8 @@ Pty open_pty(const SessionOptions& options) {
   pty.slave = UniqueFd(open(slave_name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!pty.slave) throw_errno(std::string("open ") + slave_name.data());
   pty.slave_name = slave_name.data();
-  if (tcsetattr(pty.slave.get(), TCSANOW, &options.termios) != 0) throw_errno("tcsetattr");
+  const struct termios cooked = cooked_termios();
+  if (tcsetattr(pty.slave.get(), TCSANOW, &cooked) != 0) throw_errno("tcsetattr");
   const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.cols), 0, 0};
   if (ioctl(pty.master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
   const int flags = fcntl(pty.master.get(), F_GETFL);
@@ -545,7 +544,7 @@ Pty open_pty(const SessionOptions& options) {
 
 struct PtySession::Impl {
   explicit Impl(SessionOptions opts)
-      : options(std::move(opts)), terminal(options.cols, options.rows, options.terminal) {
+      : options(std::move(opts)), terminal(options.cols, options.rows) {
     terminal.feed(options.shown_before);
   }
 
@@ -555,7 +554,7 @@ struct PtySession::Impl {
   void write_all(std::string_view bytes);
   bool try_reap();
   Clock::time_point deadline(std::optional<milliseconds> timeout) const {
-    return Clock::now() + timeout.value_or(options.timeout);
+    return Clock::now() + timeout.value_or(kWaitTimeout);
   }
   testing::AssertionResult failure(const std::string& why, const Screen& screen, Screen::Dump dump) const;
 
@@ -770,7 +769,6 @@ PtySession::~PtySession() {
 }
 
 pid_t PtySession::pid() const { return impl_->pid; }
-const SessionOptions& PtySession::options() const { return impl_->options; }
 
 void PtySession::send(std::string_view bytes, milliseconds gap) {
   if (gap.count() <= 0) {
@@ -795,7 +793,7 @@ std::string PtySession::output() const {
 
 testing::AssertionResult PtySession::wait_until(const std::function<bool(const Screen&)>& holds,
                                                 std::string_view what, std::optional<milliseconds> timeout) {
-  const milliseconds limit = timeout.value_or(impl_->options.timeout);
+  const milliseconds limit = timeout.value_or(kWaitTimeout);
   const auto until = Clock::now() + limit;
   std::unique_lock lock(impl_->mu);
   for (;;) {
@@ -826,7 +824,7 @@ testing::AssertionResult PtySession::wait_for_text(int row, std::string_view tex
 }
 
 testing::AssertionResult PtySession::settle(milliseconds quiet, std::optional<milliseconds> timeout) {
-  const milliseconds limit = timeout.value_or(impl_->options.timeout);
+  const milliseconds limit = timeout.value_or(kWaitTimeout);
   const auto until = Clock::now() + limit;
   std::unique_lock lock(impl_->mu);
   for (;;) {
