@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "lock_holder.h"
 #include "log_records.h"
 #include "files.h"
 #include "temp_dir.h"
@@ -217,6 +217,16 @@ TEST(CheckLog, RefusesADevice) {
   EXPECT_EQ(log.failure(), name + " is a device");
 }
 
+// A write lock on a part of the file (enough to keep the log closed), by fcntl's `command`.
+bool record_lock(int fd, int command) {
+  struct flock part {};
+  part.l_type = F_WRLCK;
+  part.l_whence = SEEK_SET;
+  part.l_start = 2;
+  part.l_len = 1;
+  return ::fcntl(fd, command, &part) == 0;
+}
+
 // Another program's lock of any kind keeps the log closed: flock, a POSIX record
 // lock (fcntl, lockf) and an open file description lock.
 TEST(CheckLog, IsRefusedWhileAnotherProgramHoldsALock) {
@@ -225,49 +235,20 @@ TEST(CheckLog, IsRefusedWhileAnotherProgramHoldsALock) {
   write_file(name, "kept");
   struct Locker {
     const char* what;
-    std::function<bool(int)> lock;
-  };
-  const auto record_lock = [](int command) {
-    return [command](int fd) {
-      struct flock part {};
-      part.l_type = F_WRLCK;
-      part.l_whence = SEEK_SET;
-      part.l_start = 2;  // a part of the file is enough
-      part.l_len = 1;
-      return ::fcntl(fd, command, &part) == 0;
-    };
+    test_support::LockHolder::Lock lock;
   };
   const std::vector<Locker> lockers = {
       {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
-      {"POSIX record lock", record_lock(F_SETLK)},
-      {"open file description lock", record_lock(F_OFD_SETLK)},
+      {"POSIX record lock", [](int fd) { return record_lock(fd, F_SETLK); }},
+      {"open file description lock", [](int fd) { return record_lock(fd, F_OFD_SETLK); }},
   };
   for (const Locker& locker : lockers) {
-    // A process of its own: POSIX locks of this process would not conflict with ours.
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-      const int fd = ::open(name.c_str(), O_RDWR);
-      const char ok = fd >= 0 && locker.lock(fd) ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char wait;
-      (void)!::read(done[0], &wait, 1);
-      ::_exit(0);
-    }
-    char ok = 'n';
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y') << locker.what;
+    SCOPED_TRACE(locker.what);
+    const test_support::LockHolder holder(name, locker.lock);
     CheckLog log(name);
-    EXPECT_FALSE(log.open()) << locker.what;
-    EXPECT_EQ(log.failure(), name + " is in use by another run of the program or by another program")
-        << locker.what;
-    (void)!::write(done[1], "x", 1);
-    ::waitpid(holder, nullptr, 0);
-    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
-    EXPECT_EQ(read_file(name), "kept") << locker.what;
+    EXPECT_FALSE(log.open());
+    EXPECT_EQ(log.failure(), name + " is in use by another run of the program or by another program");
+    EXPECT_EQ(read_file(name), "kept");
   }
 }
 
