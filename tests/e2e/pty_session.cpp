@@ -914,8 +914,7 @@ void PtySession::stop_reading() {
 }
 
 testing::AssertionResult PtySession::wait_blocked_writing(std::optional<milliseconds> timeout) {
-  const auto left = std::chrono::duration_cast<milliseconds>(impl_->deadline(timeout) - Clock::now());
-  return test_support::wait_blocked_writing(impl_->pid, left, [this]() -> std::optional<std::string> {
+  return test_support::wait_blocked_writing(impl_->pid, timeout.value_or(kWaitTimeout), [this]() -> std::optional<std::string> {
     if (!exit_status()) return std::nullopt;
     std::ostringstream why;
     why << "the program ended, " << *impl_->status;
