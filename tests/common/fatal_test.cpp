@@ -10,7 +10,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -52,8 +51,10 @@ TEST(FatalDeathTest, RunningOutOfMemoryEndsTheRunWithAReport) {
   EXPECT_EXIT(
       {
         start_reporting();
-        std::vector<char> huge;
-        huge.reserve(std::numeric_limits<std::ptrdiff_t>::max() / 2);  // more than any machine has
+        // More than any machine has. Asked of operator new itself: a compiler may
+        // leave out the allocation of a new-expression or container whose memory
+        // is never used (clang does), but not a call of the function.
+        static_cast<void>(::operator new(std::numeric_limits<std::size_t>::max() / 4));
       },
       ::testing::ExitedWithCode(common::FATAL_EXIT_CODE), "cleaned up\nzavcheck: out of memory\n");
 }

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,13 +14,13 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "blocked_writing.h"
 #include "common/fatal.h"
 #include "console/terminal.h"
 
@@ -146,20 +145,9 @@ class PtyChild {
     }
     return status;
   }
-  // Whether the child comes to block in a write to its standard output (the
-  // terminal) within a few seconds, the test reading none of it meanwhile.
-  bool wait_blocked_writing() const {
-    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(path);
-      long number = -1;
-      std::string fd;
-      if (in >> number >> fd && number == SYS_write && fd == "0x1") return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
+  // Until the child blocks in a write to its standard output (the terminal),
+  // the test reading none of it meanwhile.
+  testing::AssertionResult wait_blocked_writing() const { return test_support::wait_blocked_writing(pid_, 5s); }
 
   // Whether the child stops by `sig` within a few seconds.
   bool wait_stopped(int sig) {

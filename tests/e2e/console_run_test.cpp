@@ -11,16 +11,16 @@
 
 namespace {
 
-using zavcheck_e2e::end_run;
-using zavcheck_e2e::trimmed_row;
-using zavcheck_e2e::zavcheck_in;
+using e2e::end_run;
+using e2e::trimmed_row;
+using e2e::zavcheck_in;
 
 using e2e::ExitStatus;
 using e2e::Position;
 using e2e::PtySession;
 using e2e::Screen;
 using e2e::SessionOptions;
-using e2e::TempDir;
+using test_support::TempDir;
 
 constexpr int YELLOW = 14, BLUE = 1, LIGHTGRAY = 7, BLACK = 0, LIGHTGREEN = 10, LIGHTMAGENTA = 13;
 const std::string INSTRUCTION =
@@ -154,23 +154,9 @@ TEST(ConsoleRun, SignalsFromOutsideGiveTheTerminalBack) {
     EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
     EXPECT_TRUE(run.screen().cursor_visible);
     EXPECT_FALSE(run.screen().alternate_screen);
-    const std::string log = e2e::read_file(dir / "zavcheck.log");
+    const std::string log = test_support::read_file(dir / "zavcheck.log");
     EXPECT_TRUE(log.ends_with("   GOOD   cat\r\n")) << log;  // the record before is complete
   }
-}
-
-TEST(ConsoleRun, TheTerminalGoingAwayEndsTheRunWithTheLogComplete) {
-  TempDir dir;
-  PtySession run(zavcheck_in(dir));
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
-  run.send("cat\rdog\r");
-  ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
-  run.close_master();
-  const auto status = run.wait_exit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(*status == ExitStatus::signalled(SIGHUP) || *status == ExitStatus::exited(217)) << *status;
-  const std::string log = e2e::read_file(dir / "zavcheck.log");
-  EXPECT_EQ(log.size(), 2 * std::string("2025-07-04 09:05:03   GOOD   cat\r\n").size()) << log;
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // written before it complete, and the exit code the README promises.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,25 +17,28 @@
 #include <system_error>
 #include <vector>
 
+#include "lock_holder.h"
 #include "log_records.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
 
 namespace {
 
-using zavcheck_e2e::check_lines;
-using zavcheck_e2e::trimmed_row;
-using zavcheck_e2e::zavcheck_in;
+using e2e::check_lines;
+using e2e::trimmed_row;
+using e2e::zavcheck_in;
 
 using test_support::log_records;
 
+using test_support::LockHolder;
+
 using e2e::ExitStatus;
 using e2e::PtySession;
-using e2e::read_file;
+using test_support::read_file;
 using e2e::Screen;
 using e2e::SessionOptions;
-using e2e::TempDir;
-using e2e::write_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 constexpr int FATAL_EXIT = 217;
 const std::string EXIT_QUESTION = "Do you want to end the program?";
@@ -52,67 +53,6 @@ void expect_terminal_given_back(PtySession& run) {
   EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
   EXPECT_TRUE(run.screen().cursor_visible) << run.screen().dump();
 }
-
-// Another process holding an exclusive flock on a file, as a program sharing
-// the log would; it lets go when released or destroyed.
-class LockHolder {
- public:
-  explicit LockHolder(const std::filesystem::path& file) {
-    int ready_pipe[2];
-    int release_pipe[2];
-    if (::pipe2(ready_pipe, O_CLOEXEC) != 0 || ::pipe2(release_pipe, O_CLOEXEC) != 0)
-      throw std::system_error(errno, std::generic_category(), "pipe2");
-    const std::string name = file.string();
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
-    if (pid_ == 0) hold(name.c_str(), ready_pipe[1], release_pipe[0]);
-    ::close(ready_pipe[1]);
-    ::close(release_pipe[0]);
-    release_fd_ = release_pipe[1];
-    int error = EPROTO;
-    const ssize_t n = ::read(ready_pipe[0], &error, sizeof error);
-    ::close(ready_pipe[0]);
-    if (n != static_cast<ssize_t>(sizeof error) || error != 0) {
-      release();
-      throw std::system_error(error, std::generic_category(), "another process locking " + name);
-    }
-  }
-  ~LockHolder() { release(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  // Returns once the holder has ended, and with it the lock.
-  void release() {
-    if (pid_ <= 0) return;
-    ::close(release_fd_);
-    int status;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
-
- private:
-  // In the child of a process with threads: async-signal-safe calls only.
-  [[noreturn]] static void hold(const char* name, int ready, int release) {
-    // Only its two pipes: a terminal's master kept open here would keep that
-    // terminal from hanging up.
-    const int low = ready < release ? ready : release;
-    const int high = ready < release ? release : ready;
-    if (low > 3) ::close_range(3, static_cast<unsigned>(low - 1), 0);
-    if (high > low + 1) ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
-    ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    const int error = fd < 0 || ::flock(fd, LOCK_EX) != 0 ? errno : 0;
-    if (::write(ready, &error, sizeof error) != static_cast<ssize_t>(sizeof error)) ::_exit(1);
-    char byte;
-    while (::read(release, &byte, 1) < 0 && errno == EINTR) {
-    }
-    ::_exit(0);
-  }
-
-  pid_t pid_ = -1;
-  int release_fd_ = -1;
-};
 
 // The places where a run waits for a key, each reached with the log as it
 // must stay whatever happens next.

@@ -19,21 +19,21 @@
 
 namespace {
 
-using zavcheck_e2e::check_lines;
-using zavcheck_e2e::end_run;
-using zavcheck_e2e::trimmed_row;
-using zavcheck_e2e::zavcheck_in;
+using e2e::check_lines;
+using e2e::end_run;
+using e2e::trimmed_row;
+using e2e::zavcheck_in;
 
 using test_support::log_records;
 
 using e2e::ExitStatus;
 using e2e::Position;
 using e2e::PtySession;
-using e2e::read_file;
+using test_support::read_file;
 using e2e::Screen;
 using e2e::SessionOptions;
-using e2e::TempDir;
-using e2e::write_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 constexpr int LIGHTRED = 12, LIGHTGRAY = 7, BLACK = 0;
 
@@ -150,7 +150,7 @@ void expect_alert_and_end(PtySession& run, const std::string& reason) {
 // The program run as `user` in `dir`, from a copy it can reach: the build
 // tree may lie where that user cannot.
 SessionOptions as_user(const TempDir& dir, const TempDir& bin, const e2e::User& user) {
-  bin.give_to(user);
+  bin.give_to(user.uid, user.gid);
   std::filesystem::copy_file(ZAVCHECK_PATH, bin / "zavcheck");
   SessionOptions options = zavcheck_in(dir);
   options.program = bin / "zavcheck";
@@ -172,7 +172,7 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlertWithItsReason) {
     SCOPED_TRACE("a read-only log, for a user who is not root");
     TempDir dir;
     const e2e::User user = e2e::lookup_user("nobody");
-    dir.give_to(user);
+    dir.give_to(user.uid, user.gid);
     write_file(dir / "zavcheck.log", "kept\r\n");
     ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);

@@ -13,8 +13,8 @@ namespace {
 
 using e2e::ExitStatus;
 using e2e::PtySession;
-using e2e::TempDir;
-using zavcheck_e2e::zavcheck_in;
+using test_support::TempDir;
+using e2e::zavcheck_in;
 
 TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
   struct Case {

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "blocked_writing.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -7,7 +9,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -17,7 +18,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -196,7 +196,7 @@ void PrintTo(const Screen& screen, std::ostream* os) { *os << "\n" << screen.dum
 struct Terminal::Impl {
   Impl(int cols_in, int rows_in, TerminalOptions options)
       : cols(cols_in), rows(rows_in), vt(make_vterm(cols_in, rows_in)) {
-    vterm_set_utf8(vt, options.utf8 ? 1 : 0);
+    vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
     VTermState* state = vterm_obtain_state(vt);
     vterm_state_set_bold_highbright(state, options.bold_is_bright ? 1 : 0);
@@ -290,13 +290,11 @@ Screen Terminal::screen() const {
       const std::uint32_t c = vc.chars[0];
       cell.ch = c == 0 ? U' ' : c == static_cast<std::uint32_t>(-1) ? 0 : static_cast<char32_t>(c);
       cell.bold = vc.attrs.bold != 0;
-      cell.underline = vc.attrs.underline != 0;
-      cell.blink = vc.attrs.blink != 0;
-      cell.reverse = vc.attrs.reverse != 0;
+      const bool reverse = vc.attrs.reverse != 0;
       const int fg = impl_->colour_of(vc.fg);
       const int bg = impl_->colour_of(vc.bg);
-      cell.fg = cell.reverse ? bg : fg;
-      cell.bg = cell.reverse ? fg : bg;
+      cell.fg = reverse ? bg : fg;
+      cell.bg = reverse ? fg : bg;
     }
   }
   VTermPos pos{};
@@ -450,38 +448,6 @@ std::string termios_changes(const struct termios& before, const struct termios& 
   return s;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zav-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw_errno("mkdtemp(" + pattern + ")");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-  if (ec) std::cerr << "cannot remove " << path_ << ": " << ec.message() << "\n";
-}
-
-void TempDir::give_to(const User& user) const {
-  if (chown(path_.c_str(), user.uid, user.gid) != 0) throw_errno("chown(" + path_.string() + ")");
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
-  return bytes.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 // ---------------------------------------------------------------- PtySession
 
 namespace {
@@ -565,7 +531,8 @@ Pty open_pty(const SessionOptions& options) {
   pty.slave = UniqueFd(open(slave_name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!pty.slave) throw_errno(std::string("open ") + slave_name.data());
   pty.slave_name = slave_name.data();
-  if (tcsetattr(pty.slave.get(), TCSANOW, &options.termios) != 0) throw_errno("tcsetattr");
+  const struct termios cooked = cooked_termios();
+  if (tcsetattr(pty.slave.get(), TCSANOW, &cooked) != 0) throw_errno("tcsetattr");
   const winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.cols), 0, 0};
   if (ioctl(pty.master.get(), TIOCSWINSZ, &size) != 0) throw_errno("TIOCSWINSZ");
   const int flags = fcntl(pty.master.get(), F_GETFL);
@@ -577,7 +544,7 @@ Pty open_pty(const SessionOptions& options) {
 
 struct PtySession::Impl {
   explicit Impl(SessionOptions opts)
-      : options(std::move(opts)), terminal(options.cols, options.rows, options.terminal) {
+      : options(std::move(opts)), terminal(options.cols, options.rows) {
     terminal.feed(options.shown_before);
   }
 
@@ -587,7 +554,7 @@ struct PtySession::Impl {
   void write_all(std::string_view bytes);
   bool try_reap();
   Clock::time_point deadline(std::optional<milliseconds> timeout) const {
-    return Clock::now() + timeout.value_or(options.timeout);
+    return Clock::now() + timeout.value_or(kWaitTimeout);
   }
   testing::AssertionResult failure(const std::string& why, const Screen& screen, Screen::Dump dump) const;
 
@@ -802,7 +769,6 @@ PtySession::~PtySession() {
 }
 
 pid_t PtySession::pid() const { return impl_->pid; }
-const SessionOptions& PtySession::options() const { return impl_->options; }
 
 void PtySession::send(std::string_view bytes, milliseconds gap) {
   if (gap.count() <= 0) {
@@ -827,7 +793,7 @@ std::string PtySession::output() const {
 
 testing::AssertionResult PtySession::wait_until(const std::function<bool(const Screen&)>& holds,
                                                 std::string_view what, std::optional<milliseconds> timeout) {
-  const milliseconds limit = timeout.value_or(impl_->options.timeout);
+  const milliseconds limit = timeout.value_or(kWaitTimeout);
   const auto until = Clock::now() + limit;
   std::unique_lock lock(impl_->mu);
   for (;;) {
@@ -858,7 +824,7 @@ testing::AssertionResult PtySession::wait_for_text(int row, std::string_view tex
 }
 
 testing::AssertionResult PtySession::settle(milliseconds quiet, std::optional<milliseconds> timeout) {
-  const milliseconds limit = timeout.value_or(impl_->options.timeout);
+  const milliseconds limit = timeout.value_or(kWaitTimeout);
   const auto until = Clock::now() + limit;
   std::unique_lock lock(impl_->mu);
   for (;;) {
@@ -948,23 +914,12 @@ void PtySession::stop_reading() {
 }
 
 testing::AssertionResult PtySession::wait_blocked_writing(std::optional<milliseconds> timeout) {
-  const auto until = impl_->deadline(timeout);
-  const std::string path = "/proc/" + std::to_string(impl_->pid) + "/syscall";
-  std::string last;
-  for (;;) {
-    if (exit_status()) return testing::AssertionFailure() << "the program ended, " << *impl_->status;
-    // "<number> <first argument> ...", or "running" while it runs.
-    std::ifstream in(path);
-    std::getline(in, last);
-    std::istringstream fields(last);
-    long number = -1;
-    std::string fd;
-    if (fields >> number >> fd && number == SYS_write && fd == "0x1") return testing::AssertionSuccess();
-    if (Clock::now() >= until)
-      return testing::AssertionFailure() << "the program is not blocked writing to its standard output; "
-                                         << path << ": " << last;
-    std::this_thread::sleep_for(milliseconds{2});
-  }
+  return test_support::wait_blocked_writing(impl_->pid, timeout.value_or(kWaitTimeout), [this]() -> std::optional<std::string> {
+    if (!exit_status()) return std::nullopt;
+    std::ostringstream why;
+    why << "the program ended, " << *impl_->status;
+    return why.str();
+  });
 }
 
 struct termios PtySession::termios() const {

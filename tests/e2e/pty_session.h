@@ -40,9 +40,6 @@ struct Cell {
   int fg = kDefaultColour;  // as shown: reverse video is already applied
   int bg = kDefaultColour;
   bool bold = false;
-  bool underline = false;
-  bool blink = false;
-  bool reverse = false;
   bool operator==(const Cell&) const = default;
 };
 
@@ -101,13 +98,12 @@ class Screen {
 void PrintTo(const Screen& screen, std::ostream* os);
 
 struct TerminalOptions {
-  bool utf8 = true;
   // Show bold text in colours 0-7 as 8-15, as some terminals do and others
   // do not; off, a program must ask for bright colours themselves.
   bool bold_is_bright = false;
 };
 
-// The emulator alone: bytes in, screen out.
+// The emulator alone: bytes in (read as UTF-8), screen out.
 class Terminal {
  public:
   Terminal(int cols, int rows, TerminalOptions options = {});
@@ -153,27 +149,6 @@ struct termios cooked_termios();
 // ICANON cleared; c_cc[VMIN]: 1 -> 0"); empty when they are the same.
 std::string termios_changes(const struct termios& before, const struct termios& after);
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-  // Hands the directory to the user, for a program run as that user.
-  void give_to(const User& user) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// Whole files as bytes; both throw std::runtime_error on failure.
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-
 struct SessionOptions {
   std::filesystem::path program;
   std::vector<std::string> args;
@@ -184,9 +159,6 @@ struct SessionOptions {
   int cols = 80;
   int rows = 25;
   std::optional<User> user;  // run as this user (needs root)
-  struct termios termios = cooked_termios();  // the pty's modes at the start
-  TerminalOptions terminal;
-  milliseconds timeout{5000};  // for every wait that is given none
   // What the terminal shows before the program starts, as a shell's earlier
   // output: fed to the emulator first.
   std::string shown_before;
@@ -201,6 +173,9 @@ struct SessionOptions {
   bool separate_output = false;
 };
 
+// How long a wait that is given no timeout lasts.
+inline constexpr milliseconds kWaitTimeout{5000};
+
 // One run of a program in a pseudo-terminal of its own. The constructor
 // starts it and throws std::system_error when it cannot; the destructor kills
 // what is left of it (SIGKILL to its process group) and reaps it.
@@ -212,7 +187,6 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   pid_t pid() const;
-  const SessionOptions& options() const;
 
   // Types the bytes; with a gap, one byte at a time with the gap between.
   void send(std::string_view bytes, milliseconds gap = milliseconds{0});
@@ -222,7 +196,7 @@ class PtySession {
   std::string output() const;
 
   // Each waits until the screen satisfies it, at most `timeout` (default:
-  // options().timeout); a failure carries the screen's dump. A program that
+  // kWaitTimeout); a failure carries the screen's dump. A program that
   // closes its terminal ends the wait at once.
   testing::AssertionResult wait_until(const std::function<bool(const Screen&)>& holds,
                                       std::string_view what,

@@ -15,16 +15,16 @@
 
 namespace {
 
-using zavcheck_e2e::check_lines;
-using zavcheck_e2e::trimmed_row;
-using zavcheck_e2e::zavcheck_in;
+using e2e::check_lines;
+using e2e::trimmed_row;
+using e2e::zavcheck_in;
 
 using e2e::ExitStatus;
 using e2e::Position;
 using e2e::PtySession;
 using e2e::Screen;
 using e2e::SessionOptions;
-using e2e::TempDir;
+using test_support::TempDir;
 
 const std::string EXIT_QUESTION = "Do you want to end the program? ('y' for yes, any other key for no)";
 // What the shell showed before the program started, its cursor after "$ ".
@@ -120,8 +120,8 @@ TEST(ScreenRun, ResizedAtThePromptSmallerLargerAndDownToThreeRows) {
     expect_band_as_started(s);
     expect_work_area(s, {"GOOD   cat", "GOOD   dog", "check>"});
   }
-  zavcheck_e2e::end_run(run);
-  EXPECT_EQ(test_support::log_records(e2e::read_file(dir / "zavcheck.log")),
+  e2e::end_run(run);
+  EXPECT_EQ(test_support::log_records(test_support::read_file(dir / "zavcheck.log")),
             (std::vector<std::string>{"GOOD   cat", "GOOD   dog", "GOOD   bird", "GOOD   zebra", "GOOD   cat",
                                       "GOOD   dog"}));
 }
@@ -144,7 +144,7 @@ TEST(ScreenRun, ResizedAtTheExitQuestionAndInTheAlert) {
     expect_work_area(s, {"GOOD   cat", EXIT_QUESTION});
     run.send("n");
     ASSERT_TRUE(run.wait_until([](const Screen& now) { return trimmed_row(now, 5) == "check>"; }, "the prompt"));
-    zavcheck_e2e::end_run(run);
+    e2e::end_run(run);
   }
   {
     SCOPED_TRACE("the alert, narrower then wider; its key still ends the run with 2");
@@ -184,7 +184,7 @@ TEST(ScreenRun, CtrlLDrawsTheScribbledScreenAgain) {
   run.send("g\r");
   ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
   EXPECT_EQ(run.screen().bells, 0);
-  zavcheck_e2e::end_run(run);
+  e2e::end_run(run);
 }
 
 // ---- The shell's screen given back -------------------------------------------
@@ -219,7 +219,7 @@ TEST(ScreenRun, TheShellsScreenIsGivenBackOnEveryWayOut) {
     const Screen drawing = run.screen();
     EXPECT_TRUE(drawing.alternate_screen);
     EXPECT_FALSE(drawing.contains("earlier output"));
-    zavcheck_e2e::end_run(run);
+    e2e::end_run(run);
     const Screen s = run.screen();
     expect_shell_screen(s);
     EXPECT_EQ(s.row(3).substr(0, 2), "$ ");
@@ -272,7 +272,7 @@ TEST(ScreenRun, TheShellsScreenIsGivenBackOnEveryWayOut) {
     EXPECT_NE(after.find("\x1b[?1049h", left), std::string::npos) << "and the alternate one again";
     run.send("g\r");
     ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
-    zavcheck_e2e::end_run(run);
+    e2e::end_run(run);
     expect_shell_screen(run.screen());
   }
 }

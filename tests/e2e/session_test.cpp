@@ -15,12 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "pty_session.h"
+#include "temp_dir.h"
 
 namespace e2e {
 namespace {
 
 using ::testing::HasSubstr;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 using namespace std::chrono_literals;
 
 SessionOptions shell(const std::string& script) {
@@ -317,7 +322,7 @@ TEST(HarnessSession, RunsAsAnUnprivilegedUser) {
     EXPECT_THROW(PtySession{o}, std::system_error);
     return;
   }
-  dir.give_to(nobody);
+  dir.give_to(nobody.uid, nobody.gid);
   PtySession s(o);
   ASSERT_EQ(s.wait_exit(), ExitStatus::exited(0));
   EXPECT_EQ(read_file(dir / "uid.txt"), std::to_string(nobody.uid) + "\nread-only\n");

@@ -56,7 +56,7 @@ TEST(HarnessTerminal, MapsSgrColoursToConsoleColours) {
 
 TEST(HarnessTerminal, BoldBrightensOnlyWhenAskedTo) {
   Terminal plain(10, 1);
-  Terminal bright(10, 1, TerminalOptions{.utf8 = true, .bold_is_bright = true});
+  Terminal bright(10, 1, TerminalOptions{.bold_is_bright = true});
   for (Terminal* t : {&plain, &bright}) t->feed("\x1b[1;31mA\x1b[0;34;1mB");
   const Screen p = plain.screen();
   const Screen b = bright.screen();

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "pty_session.h"
+#include "temp_dir.h"
 
-namespace zavcheck_e2e {
+namespace e2e {
 
 // The program, started in `dir` (where its log goes) on a terminal of that size.
-inline e2e::SessionOptions zavcheck_in(const e2e::TempDir& dir, int cols = 80, int rows = 25) {
+inline e2e::SessionOptions zavcheck_in(const test_support::TempDir& dir, int cols = 80, int rows = 25) {
   e2e::SessionOptions options;
   options.program = ZAVCHECK_PATH;
   options.working_directory = dir.path();
@@ -46,4 +48,4 @@ inline void end_run(e2e::PtySession& run) {
   ASSERT_EQ(run.wait_exit(), e2e::ExitStatus::exited(0));
 }
 
-}  // namespace zavcheck_e2e
+}  // namespace e2e

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "zav/window.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
@@ -16,11 +16,7 @@ namespace {
 class ProgramTable : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::ifstream in(ZAV_WORDS_PATH, std::ios::binary);
-    ASSERT_TRUE(in) << ZAV_WORDS_PATH;
-    std::stringstream text;
-    text << in.rdbuf();
-    list_ = new std::string(text.str());
+    list_ = new std::string(test_support::read_file(ZAV_WORDS_PATH));
     words_ = new std::vector<std::string_view>;
     std::string_view rest = *list_;
     while (!rest.empty()) words_->push_back(zavgen::take_line(rest));

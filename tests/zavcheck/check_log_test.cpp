@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,15 +22,17 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "lock_holder.h"
 #include "log_records.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
 namespace {
 
-using testing::read_bytes;
-using testing::TempDir;
-using testing::write_bytes;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 using test_support::log_records;
 
 std::tm make_time(int year, int month, int day, int hour, int minute, int second) {
@@ -124,18 +125,18 @@ void expect_record(const std::string& record, const std::string& OUT, std::time_
 
 TEST(CheckLog, CreatesTheLogAndAppendsOneRecordPerLine) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
+  const std::string name = (dir / "zavcheck.log").string();
   CheckLog log(name);
   ASSERT_TRUE(log.open()) << log.failure();
-  EXPECT_EQ(read_bytes(name), "");
+  EXPECT_EQ(read_file(name), "");
   const std::time_t before = std::time(nullptr);
   log.write_record("GOOD   cat dog");
-  const std::string first = read_bytes(name);  // on disk before anything else happens
+  const std::string first = read_file(name);  // on disk before anything else happens
   log.write_record(" BAD   cat xyzzy*");
   const std::time_t after = std::time(nullptr);
   log.close();
 
-  const std::string bytes = read_bytes(name);
+  const std::string bytes = read_file(name);
   ASSERT_EQ(bytes.substr(0, first.size()), first);
   expect_record(first, "GOOD   cat dog", before, after);
   expect_record(bytes.substr(first.size()), " BAD   cat xyzzy*", before, after);
@@ -143,15 +144,15 @@ TEST(CheckLog, CreatesTheLogAndAppendsOneRecordPerLine) {
 
 TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
+  const std::string name = (dir / "zavcheck.log").string();
   const std::string earlier = "2025-07-04 09:05:03   GOOD   cat\r\nunended";
-  write_bytes(name, earlier);
+  write_file(name, earlier);
   CheckLog log(name);
   ASSERT_TRUE(log.open()) << log.failure();
   const std::time_t before = std::time(nullptr);
   log.write_record("GOOD   dog");
   log.close();
-  const std::string bytes = read_bytes(name);
+  const std::string bytes = read_file(name);
   ASSERT_EQ(bytes.substr(0, earlier.size()), earlier);
   expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, std::time(nullptr));
 }
@@ -160,8 +161,8 @@ TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
 // refused without blocking, without following a link, and left as it was.
 TEST(CheckLog, RefusesAnythingButAPlainFile) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
-  const std::string target = dir.file("target");
+  const std::string name = (dir / "zavcheck.log").string();
+  const std::string target = (dir / "target").string();
   struct Kind {
     const char* what;
     std::function<void()> make;
@@ -172,7 +173,7 @@ TEST(CheckLog, RefusesAnythingButAPlainFile) {
       {"named pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, "is a named pipe"},
       {"link to a file",
        [&] {
-         write_bytes(target, "kept");
+         write_file(target, "kept");
          std::filesystem::create_symlink(target, name);
        },
        "is a symbolic link"},
@@ -197,7 +198,7 @@ TEST(CheckLog, RefusesAnythingButAPlainFile) {
     EXPECT_EQ(log.failure(), name + " " + kind.reason) << kind.what;
     // A link's target is neither made (it would read empty) nor written to.
     if (std::filesystem::exists(target)) {
-      EXPECT_EQ(read_bytes(target), "kept") << kind.what;
+      EXPECT_EQ(read_file(target), "kept") << kind.what;
     }
     std::error_code ignored;
     std::filesystem::remove_all(name, ignored);
@@ -207,7 +208,7 @@ TEST(CheckLog, RefusesAnythingButAPlainFile) {
 
 TEST(CheckLog, RefusesADevice) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
+  const std::string name = (dir / "zavcheck.log").string();
   if (::mknod(name.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
     GTEST_SKIP() << "this system refuses mknod here: " << std::strerror(errno);
   }
@@ -216,70 +217,51 @@ TEST(CheckLog, RefusesADevice) {
   EXPECT_EQ(log.failure(), name + " is a device");
 }
 
+// A write lock on a part of the file (enough to keep the log closed), by fcntl's `command`.
+bool record_lock(int fd, int command) {
+  struct flock part {};
+  part.l_type = F_WRLCK;
+  part.l_whence = SEEK_SET;
+  part.l_start = 2;
+  part.l_len = 1;
+  return ::fcntl(fd, command, &part) == 0;
+}
+
 // Another program's lock of any kind keeps the log closed: flock, a POSIX record
 // lock (fcntl, lockf) and an open file description lock.
 TEST(CheckLog, IsRefusedWhileAnotherProgramHoldsALock) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
-  write_bytes(name, "kept");
+  const std::string name = (dir / "zavcheck.log").string();
+  write_file(name, "kept");
   struct Locker {
     const char* what;
-    std::function<bool(int)> lock;
-  };
-  const auto record_lock = [](int command) {
-    return [command](int fd) {
-      struct flock part {};
-      part.l_type = F_WRLCK;
-      part.l_whence = SEEK_SET;
-      part.l_start = 2;  // a part of the file is enough
-      part.l_len = 1;
-      return ::fcntl(fd, command, &part) == 0;
-    };
+    test_support::LockHolder::Lock lock;
   };
   const std::vector<Locker> lockers = {
       {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
-      {"POSIX record lock", record_lock(F_SETLK)},
-      {"open file description lock", record_lock(F_OFD_SETLK)},
+      {"POSIX record lock", [](int fd) { return record_lock(fd, F_SETLK); }},
+      {"open file description lock", [](int fd) { return record_lock(fd, F_OFD_SETLK); }},
   };
   for (const Locker& locker : lockers) {
-    // A process of its own: POSIX locks of this process would not conflict with ours.
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-      const int fd = ::open(name.c_str(), O_RDWR);
-      const char ok = fd >= 0 && locker.lock(fd) ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char wait;
-      (void)!::read(done[0], &wait, 1);
-      ::_exit(0);
-    }
-    char ok = 'n';
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y') << locker.what;
+    SCOPED_TRACE(locker.what);
+    const test_support::LockHolder holder(name, locker.lock);
     CheckLog log(name);
-    EXPECT_FALSE(log.open()) << locker.what;
-    EXPECT_EQ(log.failure(), name + " is in use by another run of the program or by another program")
-        << locker.what;
-    (void)!::write(done[1], "x", 1);
-    ::waitpid(holder, nullptr, 0);
-    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
-    EXPECT_EQ(read_bytes(name), "kept") << locker.what;
+    EXPECT_FALSE(log.open());
+    EXPECT_EQ(log.failure(), name + " is in use by another run of the program or by another program");
+    EXPECT_EQ(read_file(name), "kept");
   }
 }
 
 TEST(CheckLog, SaysWhyAFolderCannotHoldIt) {
   TempDir dir;
-  CheckLog in_missing_folder(dir.file("missing/zavcheck.log"));
+  CheckLog in_missing_folder((dir / "missing/zavcheck.log").string());
   EXPECT_FALSE(in_missing_folder.open());
-  EXPECT_EQ(in_missing_folder.failure(), dir.file("missing/zavcheck.log") + ": No such file or directory");
+  EXPECT_EQ(in_missing_folder.failure(), (dir / "missing/zavcheck.log").string() + ": No such file or directory");
 }
 
 TEST(CheckLog, HoldsItsLockUntilClosed) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
+  const std::string name = (dir / "zavcheck.log").string();
   CheckLog first(name);
   ASSERT_TRUE(first.open());
   CheckLog second(name);
@@ -307,11 +289,11 @@ TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string name = dir.file("zavcheck.log");
+    const std::string name = (dir / "zavcheck.log").string();
     std::string earlier;
     // Long enough that the report, written under the same limit, fits below it.
     for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
-    write_bytes(name, earlier);
+    write_file(name, earlier);
     const auto write_beyond_the_limit = [&] {
       common::set_fatal_report_fd(STDERR_FILENO);
       std::signal(SIGXFSZ, SIG_IGN);
@@ -326,7 +308,7 @@ TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
     EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(217),
                 "cannot write to the log file .*zavcheck.log: File too large")
         << c.what;
-    const std::string log = read_bytes(name);
+    const std::string log = read_file(name);
     ASSERT_EQ(log.substr(0, earlier.size()), earlier) << c.what;
     EXPECT_EQ(log_records(log.substr(earlier.size())), std::vector<std::string>(c.whole_records, "GOOD   dog"))
         << c.what;
@@ -345,14 +327,14 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
       {"removed", [](const std::string& name) { ::unlink(name.c_str()); }, "was removed during the run"},
       {"replaced",
        [](const std::string& name) {
-         write_bytes(name + ".new", "");
+         write_file(name + ".new", "");
          ::rename((name + ".new").c_str(), name.c_str());
        },
        "was replaced during the run"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string name = dir.file("zavcheck.log");
+    const std::string name = (dir / "zavcheck.log").string();
     const auto change_between_records = [&] {
       common::set_fatal_report_fd(STDERR_FILENO);
       CheckLog log(name);
@@ -371,22 +353,22 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
 // A batch of records goes to the file in one piece, in the order they were added.
 TEST(CheckLog, WritesKeptRecordsTogether) {
   TempDir dir;
-  const std::string name = dir.file("zavcheck.log");
+  const std::string name = (dir / "zavcheck.log").string();
   CheckLog log(name);
   ASSERT_TRUE(log.open());
   const std::time_t before = std::time(nullptr);
   log.add_record("GOOD   cat");
   log.add_record(" BAD   xyzzy*");
-  EXPECT_EQ(read_bytes(name), "");  // kept until written
+  EXPECT_EQ(read_file(name), "");  // kept until written
   log.write_records();
-  const std::string bytes = read_bytes(name);
+  const std::string bytes = read_file(name);
   const std::time_t after = std::time(nullptr);
   const std::size_t first = TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size();
   expect_record(bytes.substr(0, first), "GOOD   cat", before, after);
   expect_record(bytes.substr(first), " BAD   xyzzy*", before, after);
   log.add_record("GOOD   dog");
   log.close();  // writes what is kept
-  EXPECT_EQ(read_bytes(name).substr(bytes.size()).substr(TIME_STAMP_WIDTH), "GOOD   dog\r\n");
+  EXPECT_EQ(read_file(name).substr(bytes.size()).substr(TIME_STAMP_WIDTH), "GOOD   dog\r\n");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
       {"zebra", "GOOD   zebra", "GOOD   zebra", true},
       {"xyzzy xyzzy", " BAD   xyzzy* xyzzy*", " BAD   xyzzy xyzzy", false},
       {"a", " BAD   a*", " BAD   a", false},  // no word of one letter is listed
+      {"the cat and the dog", "GOOD   the cat and the dog", "GOOD   the cat and the dog", true},
   };
   Verdict verdict;  // reused from line to line, as the program does
   for (const auto& c : cases) {
@@ -38,9 +39,22 @@ TEST(CheckWords, TakesAnyBytesAsText) {
     std::string logged;  // empty: no word
     LineVerdict verdict;
   };
+  // Each code from 128 up as a word of its own, and the text logged for them all rejected.
+  std::string high_codes, high_codes_logged = " BAD  ";
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    high_codes += {' ', static_cast<char>(c)};
+    high_codes_logged += {' ', static_cast<char>(c), '*'};
+  }
   const std::vector<Case> cases = {
       {"", "", LineVerdict::NO_WORD},
-      {" .,;:()[]{}'\"`/\\\t\r\x01\x1F ", "", LineVerdict::NO_WORD},  // every delimiter but the zero
+      {" .,;:()[]{}'\"`/\\", "", LineVerdict::NO_WORD},  // the space and the fifteen punctuation marks
+      {"\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0B\x0C\r\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D"
+       "\x1E\x1F",
+       "", LineVerdict::NO_WORD},  // every control code (the zero below)
+      // Every other mark, the digits, DEL and the codes above it are parts of words.
+      {"! # $ % & + - < = > ? @ ^ _ | ~ 0 1 2 3 4 5 6 7 8 9 \x7F",
+       " BAD   !* #* $* %* &* +* -* <* =* >* ?* @* ^* _* |* ~* 0* 1* 2* 3* 4* 5* 6* 7* 8* 9* \x7F*", LineVerdict::BAD},
+      {high_codes, high_codes_logged, LineVerdict::BAD},
       {"**", "", LineVerdict::NO_WORD},
       {"CAT Dog", "GOOD   cat dog", LineVerdict::GOOD},
       {"  cat,,;dog. ", "GOOD   cat dog", LineVerdict::GOOD},
@@ -68,14 +82,6 @@ TEST(CheckWords, ALongLineOfShortRejectedWordsComesOutWhole) {
   std::string OUT;
   EXPECT_EQ(check_words(text, OUT), LineVerdict::BAD);
   EXPECT_EQ(OUT, logged);
-}
-
-TEST(CheckLine, VerdictLineIsSevenLongerThanTheLine) {
-  const std::string line = "the cat and the dog";
-  Verdict verdict;
-  check_line(line, verdict);
-  EXPECT_EQ(verdict.shown.size(), line.size() + 7);
-  EXPECT_EQ(verdict.OUT.substr(6, 2), " t");  // the first word begins in column 8
 }
 
 }  // namespace

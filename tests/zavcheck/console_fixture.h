@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/memory_backend.h"
 
-namespace zavcheck::testing {
+namespace test_support {
 
 struct MemoryConsole {
   explicit MemoryConsole(console::Point size = {80, 25}) : backend(size), con(backend) {}
@@ -26,4 +26,4 @@ struct MemoryConsole {
   console::Console con;
 };
 
-}  // namespace zavcheck::testing
+}  // namespace test_support

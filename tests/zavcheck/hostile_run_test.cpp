@@ -11,16 +11,17 @@
 
 #include "log_records.h"
 #include "program_run.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
 namespace {
 
 using test_support::log_records;
-using testing::ProgramRun;
-using testing::read_bytes;
-using testing::run_program;
-using testing::TempDir;
+using test_support::Finished;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::TempDir;
 
 // A closed descriptor 1 or 2 would otherwise be the number the log is opened
 // under, and verdicts or reports would land in it.
@@ -38,8 +39,8 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const ProgramRun run = run_program(dir, "cat\nxyzzy cat\n", false, {}, c.closed);
-    const std::string log = read_bytes(dir.file("zavcheck.log"));
+    const Finished run = run_program(dir, "cat\nxyzzy cat\n", false, {}, c.closed);
+    const std::string log = read_file(dir / "zavcheck.log");
     const std::vector<std::string> expected =
         c.closed.front() == STDIN_FILENO ? std::vector<std::string>{}
                                             : std::vector<std::string>{"GOOD   cat", " BAD   xyzzy* cat"};
@@ -52,20 +53,20 @@ TEST(HostileRun, AReportWithNowhereToGoStaysOutOfTheLog) {
   TempDir dir;
   // Verdicts into a pipe nobody reads, standard error closed: the report of the
   // failed write is lost, the status still tells, and the log holds records only.
-  const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true, {}, {STDERR_FILENO});
+  const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true, {}, {STDERR_FILENO});
   EXPECT_EQ(run.status, 217);
-  const std::string log = read_bytes(dir.file("zavcheck.log"));
+  const std::string log = read_file(dir / "zavcheck.log");
   EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"}) << log;
 }
 
 TEST(HostileRun, ALogThatIsNotAPlainFileIsRefusedWithItsReason) {
   TempDir dir;
-  std::filesystem::create_symlink("/dev/null", dir.file("zavcheck.log"));
-  const ProgramRun run = run_program(dir, "cat\n");
+  std::filesystem::create_symlink("/dev/null", dir / "zavcheck.log");
+  const Finished run = run_program(dir, "cat\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("zavcheck.log is a symbolic link"), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("zavcheck.log")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "zavcheck.log"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,18 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "zavcheck/check_log.h"
 #include "log_records.h"
+#include "process.h"
 #include "program_run.h"
 #include "file_size_limit.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
 namespace {
 
-using testing::read_bytes;
-using testing::TempDir;
-using testing::ProgramRun;
-using testing::run_program;
+using test_support::read_file;
+using test_support::write_file;
+using test_support::TempDir;
+using test_support::Finished;
+using test_support::run_program;
 using test_support::log_records;
 
 std::string repeated(const std::string& piece, int times) {
@@ -78,11 +81,11 @@ TEST(LineMode, ChecksEveryLineAsText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const ProgramRun run = run_program(dir, c.input);
+    const Finished run = run_program(dir, c.input);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), c.logged);
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), c.logged);
   }
 }
 
@@ -90,13 +93,13 @@ TEST(LineMode, AppendsToTheLogOfAnEarlierRun) {
   TempDir dir;
   ASSERT_EQ(run_program(dir, "cat\n").status, 0);
   ASSERT_EQ(run_program(dir, "xyzzy\n").status, 1);
-  EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), (std::vector<std::string>{"GOOD   cat", " BAD   xyzzy*"}));
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", " BAD   xyzzy*"}));
 }
 
 TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
   TempDir dir;
-  std::filesystem::create_directory(dir.file("zavcheck.log"));
-  const ProgramRun run = run_program(dir, "cat\n");
+  std::filesystem::create_directory(dir / "zavcheck.log");
+  const Finished run = run_program(dir, "cat\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zavcheck: cannot open the log file: zavcheck.log is a directory\n");
@@ -109,8 +112,8 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     std::string earlier;
     // Long enough that the program's other files, its report among them, stay below the limit.
     for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
-    testing::write_bytes(dir.file("zavcheck.log"), earlier);
-    const ProgramRun run = [&] {
+    write_file(dir / "zavcheck.log", earlier);
+    const Finished run = [&] {
       const test_support::FileSizeLimit limit(earlier.size() + 10);
       return run_program(dir, "cat\ndog\n");
     }();
@@ -118,52 +121,37 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     EXPECT_EQ(run.out, "");  // no verdict without its record
     EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << run.err;
-    EXPECT_EQ(read_bytes(dir.file("zavcheck.log")), earlier);  // no torn record
+    EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);  // no torn record
   }
   {
     SCOPED_TRACE("standard output closed");
     TempDir dir;
-    const ProgramRun run = run_program(dir, "cat\n", /*close_stdout=*/true);
+    const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true);
     EXPECT_EQ(run.status, 217);
     EXPECT_NE(run.err.find("cannot write to the standard output"), std::string::npos) << run.err;
-    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), std::vector<std::string>{"GOOD   cat"});
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), std::vector<std::string>{"GOOD   cat"});
   }
 }
 
-// The program as a coprocess: its standard input a pipe kept open by the test,
-// its verdicts read from a pipe as they come; standard error to a file. A limit
-// may be set on the child before it starts, with SIGXFSZ ignored so that a log
-// write beyond a file-size limit fails instead of ending the program.
+// The program as a coprocess: its standard input a pipe kept open by the test
+// (or a file), its verdicts read from a pipe as they come; standard error to a
+// file. A limit may be set on the program alone before it starts.
 class Coprocess {
  public:
-  struct Limit {
-    int resource;
-    rlim_t value;
-  };
-
-  explicit Coprocess(const TempDir& dir, std::optional<Limit> limit = std::nullopt, const std::string& input_file = "")
-      : err_name_(dir.file(".stderr")) {
+  explicit Coprocess(const TempDir& dir, std::optional<test_support::Limit> limit = std::nullopt,
+                     const std::filesystem::path& input_file = {})
+      : err_name_(dir / ".stderr") {
     int to_child[2], from_child[2];
     EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
     EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
-    const std::string folder = dir.path().string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls from here to exec.
-      const int in = input_file.empty() ? to_child[0] : ::open(input_file.c_str(), O_RDONLY);
-      const int err = ::open(err_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in < 0 || err < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(from_child[1], 1) < 0 ||
-          ::dup2(err, 2) < 0)
-        ::_exit(126);
-      if (limit) {
-        const rlimit value{limit->value, limit->value};
-        if (::setrlimit(limit->resource, &value) != 0) ::_exit(126);
-        ::signal(SIGXFSZ, SIG_IGN);
-      }
-      char* argv[] = {const_cast<char*>(ZAVCHECK_BINARY), nullptr};
-      ::execv(ZAVCHECK_BINARY, argv);
-      ::_exit(127);
-    }
+    const int in = input_file.empty() ? to_child[0] : ::open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int err = ::open(err_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(in, 0);
+    EXPECT_GE(err, 0);
+    pid_ = test_support::start(
+        {.program = ZAVCHECK_BINARY, .folder = dir.path(), .in = in, .out = from_child[1], .err = err, .limit = limit});
+    if (in != to_child[0]) ::close(in);
+    ::close(err);
     ::close(to_child[0]);
     ::close(from_child[1]);
     in_ = to_child[1];
@@ -177,7 +165,7 @@ class Coprocess {
     if (out_ >= 0) ::close(out_);
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
+      test_support::wait_for(pid_);
     }
   }
 
@@ -217,17 +205,16 @@ class Coprocess {
       if (n <= 0) break;
       buffered_.append(chunk, static_cast<std::size_t>(n));
     }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    const int status = test_support::wait_for(pid_);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   const std::string& unread_output() const { return buffered_; }
-  std::string err() const { return read_bytes(err_name_); }
+  std::string err() const { return read_file(err_name_); }
 
  private:
-  std::string err_name_;
+  std::filesystem::path err_name_;
   pid_t pid_ = -1;
   int in_ = -1;
   int out_ = -1;
@@ -256,7 +243,7 @@ TEST(LineMode, AnswersEachLineWhileTheInputStaysOpen) {
     SCOPED_TRACE(step.line);
     program.send(step.line + "\n");
     EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), step.verdict);
-    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), step.logged);
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), step.logged);
   }
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.unread_output(), "");
@@ -278,11 +265,11 @@ void expect_every_verdict_logged(const std::string& out, const std::vector<std::
 TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
   // "GOOD   cat" with its stamp and CR LF: a limit of whole records is reached
   // exactly at a record's end, so the log stays whole whatever the write does.
-  constexpr rlim_t RECORD = 22 + 10 + 2;
+  constexpr rlim_t RECORD = TIME_STAMP_WIDTH + 10 + 2;
   {
     SCOPED_TRACE("a coprocess, line by line");
     TempDir dir;
-    Coprocess program(dir, Coprocess::Limit{RLIMIT_FSIZE, 3 * RECORD});
+    Coprocess program(dir, test_support::Limit{RLIMIT_FSIZE, 3 * RECORD});
     for (int i = 0; i < 3; ++i) {
       program.send("cat\n");
       EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), "GOOD   cat") << i;
@@ -292,16 +279,16 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
     EXPECT_EQ(program.unread_output(), "");  // no verdict for the record that did not fit
     EXPECT_NE(program.err().find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << program.err();
-    EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), std::vector<std::string>(3, "GOOD   cat"));
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), std::vector<std::string>(3, "GOOD   cat"));
   }
   {
     SCOPED_TRACE("a file of many reads");
     TempDir dir;
     const int lines = 100000;
-    testing::write_bytes(dir.file("input"), repeated("cat\n", lines));
-    Coprocess program(dir, Coprocess::Limit{RLIMIT_FSIZE, (lines / 2) * RECORD}, dir.file("input"));
+    write_file(dir / "input", repeated("cat\n", lines));
+    Coprocess program(dir, test_support::Limit{RLIMIT_FSIZE, (lines / 2) * RECORD}, dir / "input");
     EXPECT_EQ(program.wait(), 217);
-    const std::vector<std::string> logged = log_records(read_bytes(dir.file("zavcheck.log")));
+    const std::vector<std::string> logged = log_records(read_file(dir / "zavcheck.log"));
     EXPECT_EQ(logged.size(), static_cast<std::size_t>(lines / 2));
     EXPECT_FALSE(program.unread_output().empty()) << "the reads before the failing one were not answered";
     expect_every_verdict_logged(program.unread_output(), logged);
@@ -315,11 +302,11 @@ TEST(LineMode, ALineTooLongForTheMemoryEndsTheRunWith217AfterTheVerdictsBefore) 
   TempDir dir;
   constexpr rlim_t ADDRESS_SPACE = 32 << 20;
   // Far more than the limit, however the program holds it: the input alone is larger.
-  testing::write_bytes(dir.file("input"), "cat\n\ndog\n" + repeated("cat ", 12 << 20) + "\nzebra\n");
-  Coprocess program(dir, Coprocess::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir.file("input"));
+  write_file(dir / "input", "cat\n\ndog\n" + repeated("cat ", 12 << 20) + "\nzebra\n");
+  Coprocess program(dir, test_support::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir / "input");
   EXPECT_EQ(program.wait(), 217);
   EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
-  EXPECT_EQ(log_records(read_bytes(dir.file("zavcheck.log"))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
   EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");
 #endif
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "console_fixture.h"
+#include "files.h"
+#include "zavcheck/check_log.h"
 #include "temp_dir.h"
 #include "zavcheck/prompts.h"
 #include "zavcheck/text.h"
@@ -15,9 +17,9 @@ namespace {
 
 using console::OutOfKeys;
 using console::Point;
-using testing::MemoryConsole;
-using testing::read_bytes;
-using testing::TempDir;
+using test_support::MemoryConsole;
+using test_support::read_file;
+using test_support::TempDir;
 
 constexpr std::uint8_t BANNER = 0x1E;        // yellow on blue
 constexpr std::uint8_t BAND = 0x17;          // the band's blank edge, cleared before the yellow
@@ -27,7 +29,7 @@ constexpr std::uint8_t BAD_COLOUR = 0x0D;    // light magenta on black
 constexpr std::uint8_t ALERT_COLOUR = 0x0C;  // light red on black
 
 struct Session {
-  explicit Session(Point size = {80, 25}) : screen(size), log(dir.file("zavcheck.log")) {}
+  explicit Session(Point size = {80, 25}) : screen(size), log((dir / "zavcheck.log").string()) {}
 
   // Runs the program until it ends or the fed keys run out.
   int run(const std::string& keys) {
@@ -43,7 +45,7 @@ struct Session {
       EXPECT_EQ(screen.cell(x, y).attr, attr) << "column " << x << ", row " << y;
     }
   }
-  std::string logged() const { return read_bytes(dir.file("zavcheck.log")); }
+  std::string logged() const { return read_file(dir / "zavcheck.log"); }
 
   TempDir dir;
   MemoryConsole screen;
@@ -93,7 +95,7 @@ TEST(MainRoutine, ABlankLineAsksAndYesEndsWithAClearedScreen) {
   }
   EXPECT_EQ(session.screen.cursor(), (Point{1, 1}));
   const std::string log = session.logged();
-  EXPECT_EQ(log.size(), 22 + std::string("GOOD   cat\r\n").size()) << log;  // blank lines leave no trace
+  EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;  // blank lines leave no trace
 }
 
 TEST(MainRoutine, NoBringsThePromptBackOnTheSameRow) {
@@ -174,17 +176,17 @@ void expect_alert(const Session& session, std::uint32_t width = 80) {
 
 TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) {
   Session session;
-  std::filesystem::create_directory(session.dir.file("zavcheck.log"));
+  std::filesystem::create_directory(session.dir / "zavcheck.log");
   session.run_until_out_of_keys("");
   expect_alert(session);
   EXPECT_EQ(session.log.failure(), session.log.name() + " is a directory");
 
   Session ended;
-  std::filesystem::create_directory(ended.dir.file("zavcheck.log"));
+  std::filesystem::create_directory(ended.dir / "zavcheck.log");
   EXPECT_EQ(ended.run("x"), CONSOLE_NO_LOG);  // any one key
   EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
-  EXPECT_TRUE(std::filesystem::is_directory(ended.dir.file("zavcheck.log")));
+  EXPECT_TRUE(std::filesystem::is_directory(ended.dir / "zavcheck.log"));
 }
 
 // ---- A screen that changes size while the program waits for a key -----------
@@ -295,7 +297,7 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
 
 TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
   Session session;
-  std::filesystem::create_directory(session.dir.file("zavcheck.log"));
+  std::filesystem::create_directory(session.dir / "zavcheck.log");
   session.screen.backend.feed_resize({40, 5});
   session.screen.backend.feed_resize({90, 30});
   session.run_until_out_of_keys("");
@@ -303,7 +305,7 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
   expect_alert(session, 90);
 
   Session small;
-  std::filesystem::create_directory(small.dir.file("zavcheck.log"));
+  std::filesystem::create_directory(small.dir / "zavcheck.log");
   small.screen.backend.feed_resize({70, 5});  // two rows of work area: the last two of the alert
   EXPECT_EQ(small.run("q"), CONSOLE_NO_LOG);
   EXPECT_EQ(small.screen.backend.keys_left(), 0u);
@@ -342,7 +344,7 @@ TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
   session.screen.backend.feed_resize({100, 30});
   EXPECT_EQ(session.run("n\ry"), CONSOLE_DONE);
   const std::string log = session.logged();
-  EXPECT_EQ(log.size(), 22 + std::string("GOOD   cat\r\n").size()) << log;
+  EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 namespace zavcheck {
 namespace {
 
-using testing::ProgramRun;
-using testing::run_program;
-using testing::TempDir;
+using test_support::Finished;
+using test_support::run_program;
+using test_support::TempDir;
 
 std::string refused(const std::string& problem) {
   return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
@@ -69,14 +69,14 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     TempDir dir;
-    const ProgramRun run = run_program(dir, "cat\n", false, c.args);  // a started checker would answer GOOD
+    const Finished run = run_program(dir, "cat\n", false, c.args);  // a started checker would answer GOOD
     if (c.out_has.empty()) {
       EXPECT_EQ(run.out, "");
     }
     for (const std::string& piece : c.out_has) EXPECT_NE(run.out.find(piece), std::string::npos) << run.out;
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("zavcheck.log")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
   }
 }
 

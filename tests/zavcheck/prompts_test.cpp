@@ -12,7 +12,7 @@ namespace {
 
 using console::OutOfKeys;
 using console::Point;
-using testing::MemoryConsole;
+using test_support::MemoryConsole;
 using namespace std::string_literals;
 
 TEST(GetLine, ReturnsTheNormalisedLineAndBlanksItsRow) {

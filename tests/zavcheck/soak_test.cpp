@@ -13,15 +13,16 @@
 
 #include "log_records.h"
 #include "program_run.h"
+#include "files.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
 namespace {
 
-using testing::read_bytes;
-using testing::TempDir;
-using testing::ProgramRun;
-using testing::run_program;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::Finished;
+using test_support::run_program;
 
 constexpr int WORDS = 100'000;
 constexpr int WORDS_A_LINE = 8;
@@ -95,11 +96,11 @@ TEST(Soak, HundredThousandWordsInLineMode) {
       << "the input needs GOOD lines as well as BAD ones";
 
   TempDir dir;
-  const ProgramRun run = run_program(dir, soak.input);
+  const Finished run = run_program(dir, soak.input);
   EXPECT_EQ(run.status, 1);  // some BAD
   EXPECT_EQ(run.err, "");
 
-  const std::vector<std::string> log = test_support::log_records(read_bytes(dir.file("zavcheck.log")));
+  const std::vector<std::string> log = test_support::log_records(read_file(dir / "zavcheck.log"));
   ASSERT_EQ(log.size(), soak.records.size());
   for (std::size_t i = 0; i < log.size(); ++i) ASSERT_EQ(log[i], soak.records[i]) << "record " << i + 1;
   const std::vector<std::string> shown = split(run.out, "\n");

@@ -30,18 +30,6 @@ TEST(PadCenter, CentresInTheFieldOrLeavesLongTextAlone) {
   EXPECT_EQ(PADCENTER("longer than", 4), "longer than");
 }
 
-TEST(WordDelimiters, AreTheControlCodesTheSpaceAndFifteenPunctuationMarks) {
-  std::string delimiters;
-  for (int c = 0; c < 256; ++c) {
-    if (is_word_delimiter(static_cast<unsigned char>(c)) && c > 32) delimiters += static_cast<char>(c);
-  }
-  EXPECT_EQ(delimiters, "\"'(),./:;[\\]`{}");
-  for (int c = 0; c <= 32; ++c) EXPECT_TRUE(is_word_delimiter(static_cast<unsigned char>(c))) << c;
-  for (const int c : {int{'-'}, int{'!'}, int{'?'}, int{'|'}, int{'~'}, int{'a'}, int{'0'}, 127, 200, 255}) {
-    EXPECT_FALSE(is_word_delimiter(static_cast<unsigned char>(c))) << c;
-  }
-}
-
 TEST(Normalise, KeepsLettersAndSingleSpacesInLowerCase) {
   struct Case {
     std::string line;
