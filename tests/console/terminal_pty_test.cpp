@@ -419,19 +419,21 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
 INSTANTIATE_TEST_SUITE_P(StopSignals, TerminalPtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
                          signal_name);
 
+// Draws frames of one cell each until the pty's buffer is full to the last
+// byte: then not even the bytes that give the terminal back fit.
+[[noreturn]] void draw_until_stalled(int) {
+  Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  Grid grid(80, 25);
+  for (std::uint32_t n = 0;; ++n) {
+    grid.at(1 + n % 80, 1).ch = static_cast<std::uint8_t>('a' + n % 26);
+    terminal.show(grid, {1, 1});
+  }
+}
+
 // The reader of the terminal has gone quiet and the program is blocked in a
 // write: an ending signal still gets the modes back and ends the run.
 TEST(TerminalPty, EndingSignalWhileTheOutputIsStalledGivesTheModesBack) {
-  PtyChild child([](int) {
-    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    // Frames of one cell each, so that the pty's buffer fills to the last byte:
-    // then not even the bytes that give the terminal back fit.
-    Grid grid(80, 25);
-    for (std::uint32_t n = 0;; ++n) {
-      grid.at(1 + n % 80, 1).ch = static_cast<std::uint8_t>('a' + n % 26);
-      terminal.show(grid, {1, 1});
-    }
-  });
+  PtyChild child(draw_until_stalled);
   ASSERT_TRUE(child.wait_for_output(START));
   ASSERT_TRUE(child.wait_blocked_writing());
   child.signal(SIGTERM);
@@ -444,14 +446,7 @@ TEST(TerminalPty, EndingSignalWhileTheOutputIsStalledGivesTheModesBack) {
 // the terminal's open file, which the shell shares, never change, and a
 // SIGKILL meanwhile leaves nothing behind that the next program would trip on.
 TEST(TerminalPty, GivingBackToAStalledTerminalLeavesItsFileFlagsAlone) {
-  PtyChild child([](int) {
-    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    Grid grid(80, 25);
-    for (std::uint32_t n = 0;; ++n) {
-      grid.at(1 + n % 80, 1).ch = static_cast<std::uint8_t>('a' + n % 26);
-      terminal.show(grid, {1, 1});
-    }
-  });
+  PtyChild child(draw_until_stalled);
   const int flags_before = child.file_flags();
   ASSERT_EQ(flags_before & O_NONBLOCK, 0);
   ASSERT_TRUE(child.wait_for_output(START));
