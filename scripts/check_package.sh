@@ -40,7 +40,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; dpkg -r zavcheck >/dev/null 2>&1 || true' EXIT
 first=$(cd "$work" && /usr/bin/zavcheck --version | head -n 1)
 [ "$first" = "zavcheck $version" ] || fail "the installed --version says '$first'"
-out=$(cd "$work" && echo "Cat, dog!" | /usr/bin/zavcheck)
+out=$(cd "$work" && echo "Cat, dog." | /usr/bin/zavcheck)
 [ "$out" = "GOOD   cat dog" ] || fail "the installed program in line mode printed '$out'"
 grep -q "GOOD   cat dog" "$work/zavcheck.log" || fail "no record in the scratch folder's zavcheck.log"
 man -w zavcheck | grep -q '^/usr/share/man/man1/zavcheck\.1' || fail "man does not find zavcheck(1)"
