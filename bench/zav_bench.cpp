@@ -1,5 +1,5 @@
-// VALID and its plain walk against std::unordered_set, absl::flat_hash_set, a sorted
-// vector with binary search, a marisa-trie and Hunspell::spell, all over the same
+// VALID, VALID_EACH and VALID's plain walk against std::unordered_set,
+// absl::flat_hash_set, a sorted vector with binary search, a marisa-trie and Hunspell::spell, all over the same
 // fixed shuffled mix of queries: half listed words, a quarter random letter strings
 // with the list's length distribution, a quarter listed words with one letter changed,
 // added or taken out that are not listed. The containers and the trie hold the word
@@ -98,15 +98,15 @@ const Mix& mix() {
   return made;
 }
 
-// Runs LOOKUP over every query once an iteration; unless CHECKED is false, fails
-// when it accepts another number of queries than the list holds.
-template <typename Lookup>
-void run(benchmark::State& state, Lookup lookup, bool checked = true) {
+// Runs COUNT, which looks up every query and counts those accepted, once an
+// iteration; unless CHECKED is false, fails when it accepts another number of queries
+// than the list holds.
+template <typename Count>
+void run_counted(benchmark::State& state, Count count, bool checked = true) {
   const Mix& m = mix();
   std::size_t accepted = 0;
   for (auto _ : state) {
-    accepted = 0;
-    for (const std::string_view query : m.queries) accepted += lookup(query);
+    accepted = count();
     benchmark::DoNotOptimize(accepted);
     if (checked && accepted != m.accepted) {
       state.SkipWithError("wrong number of words accepted");
@@ -119,9 +119,35 @@ void run(benchmark::State& state, Lookup lookup, bool checked = true) {
   state.counters["accepted"] = static_cast<double>(accepted);
 }
 
+// The same with LOOKUP, which answers for one query.
+template <typename Lookup>
+void run(benchmark::State& state, Lookup lookup, bool checked = true) {
+  run_counted(
+      state,
+      [&] {
+        std::size_t accepted = 0;
+        for (const std::string_view query : mix().queries) accepted += lookup(query);
+        return accepted;
+      },
+      checked);
+}
+
 void BM_VALID(benchmark::State& state) {
   // The queries' views end at their zero bytes, which VALID reads as the words' ends.
   run(state, [](std::string_view query) { return zav::VALID(query.data()); });
+}
+
+// The queries eight at a time, as the program looks up the words of a line of eight.
+void BM_VALID_EACH(benchmark::State& state) {
+  constexpr std::size_t LINE = 8;
+  std::vector<zav::Query> queries;
+  for (const std::string_view query : mix().queries) queries.push_back({query.data()});
+  run_counted(state, [&] {
+    for (std::size_t from = 0; from < queries.size(); from += LINE) {
+      zav::VALID_EACH(std::span(queries).subspan(from, std::min(LINE, queries.size() - from)));
+    }
+    return static_cast<std::size_t>(std::count_if(queries.begin(), queries.end(), [](const zav::Query& q) { return q.valid; }));
+  });
 }
 
 void BM_WalkReference(benchmark::State& state) {
@@ -174,6 +200,7 @@ void BM_HunspellSpell(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VALID);
+BENCHMARK(BM_VALID_EACH);
 BENCHMARK(BM_WalkReference);
 BENCHMARK(BM_UnorderedSet);
 BENCHMARK(BM_FlatHashSet);

@@ -36,28 +36,23 @@ WindowBits window_portable(const std::uint32_t* nodes, unsigned char c) {
 #if defined(__SSE2__)
 template <std::uint32_t WIDTH>
 WindowBits window_sse2(const std::uint32_t* nodes, unsigned char c) {
-  static_assert(WIDTH == 4 || WIDTH == 16);
-  const __m128i letters = _mm_set1_epi32(static_cast<int>(LETTERMASK));
-  const __m128i letter = _mm_set1_epi32(static_cast<int>(node_word(c, 0, 0)));
-  auto four = [&](std::uint32_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + k)); };
-  // All ones in each node of the letter C.
-  auto matches = [&](__m128i words) { return _mm_cmpeq_epi32(_mm_and_si128(words, letters), letter); };
-  // NODEEND shifted into the sign bit, which the saturating packs and movemask keep.
-  static_assert(std::has_single_bit(NODEEND));
-  constexpr int NODEEND_TO_SIGN = 31 - std::countr_zero(NODEEND);
-  auto ends = [](__m128i words) { return _mm_slli_epi32(words, NODEEND_TO_SIGN); };
-  auto bits = [](__m128i signs) { return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(signs))); };
-  if constexpr (WIDTH == 4) {
-    const __m128i words = four(0);
-    return {bits(matches(words)), bits(ends(words))};
-  } else {
-    const __m128i a = four(0), b = four(4), d = four(8), e = four(12);
-    auto packed = [](__m128i w, __m128i x, __m128i y, __m128i z) {
-      return static_cast<std::uint32_t>(
-          _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(w, x), _mm_packs_epi32(y, z))));
-    };
-    return {packed(matches(a), matches(b), matches(d), matches(e)), packed(ends(a), ends(b), ends(d), ends(e))};
-  }
+  static_assert(WIDTH == 16);
+  // The upper halves of the node words, as 16-bit lanes: the letter in the high
+  // byte, then WORDEND, NODEEND and child bits. The shift keeps each half's value,
+  // so the signed pack does not saturate.
+  static_assert(LETTER_SHIFT == 24 && NODEEND == 0x00400000);
+  auto load = [&](std::uint32_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + k)); };
+  auto halves = [&](std::uint32_t k) {
+    return _mm_packs_epi32(_mm_srai_epi32(load(k), 16), _mm_srai_epi32(load(k + 4), 16));
+  };
+  const __m128i low = halves(0), high = halves(8);
+  // The letters as bytes, compared with C at once.
+  const __m128i letters = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  const auto match = static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(letters, _mm_set1_epi8(static_cast<char>(c)))));
+  // NODEEND, bit 6 of a half, shifted into its sign bit, which the signed pack keeps.
+  const __m128i ends = _mm_packs_epi16(_mm_slli_epi16(low, 9), _mm_slli_epi16(high, 9));
+  return {match, static_cast<std::uint32_t>(_mm_movemask_epi8(ends))};
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "zav/zav.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,11 @@ class Nodes {
   // The nodes from N, which in_table() has vouched for.
   const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
 
+  // Asks for node N to be brought into the cache, if it is in the table; reads nothing.
+  void prefetch(std::uint32_t N) const {
+    if (N < limit_) __builtin_prefetch(table_.data() + N);
+  }
+
  private:
   std::span<const std::uint32_t> table_;
   std::uint32_t limit_;
@@ -57,20 +63,16 @@ std::uint32_t scan_nodes(const Nodes& nodes, std::uint32_t N, unsigned char c) {
   }
 }
 
-// Window widths. The lists that the second to fourth letters are looked up in belong
-// to the shortest beginnings and hold most letters; deeper lists hold 1 or 2 nodes
-// as a rule, and a narrow window reads less.
+// The window's width: the lists of the first letters hold most of the alphabet, and
+// one window reads a list of up to 16 nodes, which is nearly every list a walk meets.
 constexpr std::uint32_t WIDE = 16;
-constexpr std::uint32_t NARROW = 4;
-constexpr std::size_t WIDE_LETTERS = 3;  // letters after the first read with WIDE windows
 
-// Looks for C in the WIDTH nodes from AT, which lie in the table: true when the list's
+// Looks for C in the WIDE nodes from AT, which lie in the table: true when the list's
 // answer is among them, its node word in WORD, or 0 when the list ends without C; false
 // when the list goes on past them. Bit operations bound the list: the first NODEEND
 // ends it, and no NODEEND leaves every node in it.
-template <std::uint32_t WIDTH>
 [[gnu::always_inline]] inline bool find_in_window(const std::uint32_t* at, unsigned char c, std::uint32_t& word) {
-  const WindowBits bits = window<WIDTH>(at, c);
+  const WindowBits bits = window<WIDE>(at, c);
   const std::uint32_t in_list = bits.ends ^ (bits.ends - 1);  // up to and with the first NODEEND
   if (const std::uint32_t hit = bits.match & in_list; hit != 0) {
     word = at[std::countr_zero(hit)];
@@ -80,67 +82,93 @@ template <std::uint32_t WIDTH>
   return bits.ends != 0;
 }
 
-// A list that goes on from N: wide windows while they fit in the table, then node by
-// node, whose checked reads also stop a list that runs off the table's end.
-[[gnu::noinline]] std::uint32_t scan_rest_of_list(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+// The same answer as scan_nodes without a branch on every node: the letters and
+// NODEEND flags of a window of nodes are compared at once. Windows go on while they
+// fit in the table, then the nodes one by one, whose checked reads also stop a list
+// that runs off the table's end.
+std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
   for (std::uint32_t word = 0; nodes.in_table(N, WIDE); N += WIDE) {
-    if (find_in_window<WIDE>(nodes.from(N), c, word)) return word;
+    if (find_in_window(nodes.from(N), c, word)) return word;
   }
   return scan_nodes(nodes, N, c);
 }
 
-// The same answer as scan_nodes without a branch on every node: the letters and
-// NODEEND flags of a window of FIRST nodes are compared at once, and one branch leaves
-// for a list that goes on past the window.
-template <std::uint32_t FIRST>
-[[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  if (nodes.in_table(N, FIRST)) {
-    std::uint32_t word = 0;
-    if (find_in_window<FIRST>(nodes.from(N), c, word)) return word;
-    N += FIRST;
-  }
-  return scan_rest_of_list(nodes, N, c);
-}
+// How many walks go side by side. One walk waits for each read of the table, most of
+// which miss the first caches; the reads of different words do not depend on each
+// other, so while one waits the others go on.
+constexpr std::size_t LANES = 16;
 
-using Scan = std::uint32_t (*)(const Nodes&, std::uint32_t, unsigned char);
+// A walk under way: the node word of the letter before NEXT, found in the table.
+struct Walk {
+  const char* next;
+  std::uint32_t word;
+  Query* query;
+};
 
-// The walk, with SHALLOW scanning the lists of the letters after the first up to
-// WIDE_LETTERS, DEEP the others.
-template <Scan shallow, Scan deep>
-bool walk_with(std::span<const std::uint32_t> table, const char* W) {
-  const Nodes nodes(table);
-  // The first letter's node is found by position, before any read of the table.
-  const auto first = static_cast<unsigned char>(W[0]);
-  if (first < 0x61 || first > 0x7A) return false;
-  std::uint32_t word = nodes[first - 0x61u];
-
-  const std::size_t L = std::strlen(W);
-  // The word of the node for the letter at I, or 0 when there is none.
-  auto step = [&](Scan scan, std::size_t I) -> std::uint32_t {
-    const std::uint32_t N = child_of(word);
-    if (N == 0) return 0;  // the beginning read so far is followed by no letter
-    return scan(nodes, N, static_cast<unsigned char>(W[I]));
-  };
-  std::size_t I = 1;
-  for (; I < L && I <= WIDE_LETTERS; ++I) {
-    if ((word = step(shallow, I)) == 0) return false;
+// The walks of up to LANES queries, one letter of each in turn, until every one has
+// its answer.
+[[gnu::always_inline]] inline void walk_lanes(const Nodes& nodes, std::span<Query> queries) {
+  std::array<Walk, LANES> walks;
+  std::size_t under_way = 0;
+  for (Query& query : queries) {
+    query.valid = false;
+    // The first letter's node is found by position, before any read of the table.
+    const auto first = static_cast<unsigned char>(query.W[0]);
+    if (first < 0x61 || first > 0x7A) continue;
+    walks[under_way++] = {query.W + 1, nodes[first - 0x61u], &query};
   }
-  for (; I < L; ++I) {
-    if ((word = step(deep, I)) == 0) return false;
+  while (under_way > 0) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < under_way; ++k) {
+      Walk walk = walks[k];
+      const auto c = static_cast<unsigned char>(*walk.next);
+      if (c == 0) {  // the word is read: it ends at this node, or it is not listed
+        walk.query->valid = has_wordend(walk.word);
+        continue;
+      }
+      const std::uint32_t N = child_of(walk.word);
+      if (N == 0) continue;  // the beginning read so far is followed by no letter
+      walk.word = scan_windows(nodes, N, c);
+      if (walk.word == 0) continue;
+      nodes.prefetch(child_of(walk.word));  // the list the next letter is looked up in
+      ++walk.next;
+      walks[kept++] = walk;
+    }
+    under_way = kept;
   }
-  return has_wordend(word);
 }
 
 }  // namespace
 
+void walk_each(std::span<const std::uint32_t> table, std::span<Query> queries) {
+  const Nodes nodes(table);
+  for (std::size_t from = 0; from < queries.size(); from += LANES) {
+    walk_lanes(nodes, queries.subspan(from, std::min(LANES, queries.size() - from)));
+  }
+}
+
 bool walk(std::span<const std::uint32_t> table, const char* W) {
-  return walk_with<scan_windows<WIDE>, scan_windows<NARROW>>(table, W);
+  Query query{W};
+  walk_each(table, std::span(&query, 1));
+  return query.valid;
 }
 
 bool walk_reference(std::span<const std::uint32_t> table, const char* W) {
-  return walk_with<scan_nodes, scan_nodes>(table, W);
+  const Nodes nodes(table);
+  const auto first = static_cast<unsigned char>(W[0]);
+  if (first < 0x61 || first > 0x7A) return false;
+  std::uint32_t word = nodes[first - 0x61u];
+  const std::size_t L = std::strlen(W);
+  for (std::size_t I = 1; I < L; ++I) {
+    const std::uint32_t N = child_of(word);
+    if (N == 0) return false;
+    if ((word = scan_nodes(nodes, N, static_cast<unsigned char>(W[I]))) == 0) return false;
+  }
+  return has_wordend(word);
 }
 
 bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
+
+void VALID_EACH(std::span<Query> queries) { walk_each(std::span(DAWG, DAWG_SIZE), queries); }
 
 }  // namespace zav

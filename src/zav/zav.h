@@ -47,12 +47,27 @@ extern const std::uint32_t WORDLIST_WORDS;
 // True exactly when W, a zero-terminated word, is in the program's word list.
 bool VALID(const char* W);
 
-// VALID's walk over any table: it scans a sibling list several nodes at a time. A
-// read outside the table ends the run (exit 217).
+// A word to look up, zero-terminated, and after the look-up its answer.
+struct Query {
+  const char* W;
+  bool valid = false;
+};
+
+// VALID for every query, each answer in its query. The words are walked side by side,
+// so that the reads of the table for different words overlap: the words of a line
+// cost less together than one after another.
+void VALID_EACH(std::span<Query> queries);
+
+// VALID's walk over any table, for each query: it scans a sibling list several nodes at
+// a time. A read outside the table ends the run (exit 217).
+void walk_each(std::span<const std::uint32_t> table, std::span<Query> queries);
+
+// walk_each for one word.
 bool walk(std::span<const std::uint32_t> table, const char* W);
 
-// The plain walk, one node after another: the reference that walk is held against.
-// Over any table it gives walk's answer, or ends the run with walk's report.
+// The plain walk, one word and one node after another: the reference that the walks
+// are held against. Over any table it gives walk's answer, or ends the run with
+// walk's report.
 bool walk_reference(std::span<const std::uint32_t> table, const char* W);
 
 }  // namespace zav

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <span>
 
 #include "zav/zav.h"
 #include "zavcheck/text.h"
@@ -46,15 +48,38 @@ std::size_t verdict_room(std::string_view text) {
   return room;
 }
 
+// How many words of a line are looked up together: as many as the look-up walks
+// side by side.
+constexpr std::size_t WORDS_TOGETHER = 16;
+
 }  // namespace
 
 LineVerdict check_words(std::string_view text, std::string& OUT) {
-  // Written through a pointer into room for the longest text the line can give,
-  // and each word looked up where it stands in OUT, ended for the moment by a zero.
+  // Written through pointers into room for the longest text the line can give. The
+  // words are copied there, each after a space and ended for the moment by a zero,
+  // and looked up where they stand, WORDS_TOGETHER at a time; then each is moved down
+  // over the zeros before it and given its mark.
   OUT.resize(verdict_room(text));
   char* const begin = OUT.data();
-  char* out = begin + GOOD_PREFIX.size();
+  char* done = begin + GOOD_PREFIX.size();  // the end of the words looked up
+  char* out = done;                         // the end of the words copied
+  std::array<zav::Query, WORDS_TOGETHER> words;
+  std::array<std::size_t, WORDS_TOGETHER> sizes{};
+  std::size_t waiting = 0;
   bool good = true;
+  auto look_up = [&] {
+    zav::VALID_EACH(std::span(words.data(), waiting));
+    for (std::size_t k = 0; k < waiting; ++k) {
+      std::memmove(done, words[k].W - 1, 1 + sizes[k]);  // the space and the word
+      done += 1 + sizes[k];
+      if (!words[k].valid) {
+        *done++ = REJECTION_MARK;
+        good = false;
+      }
+    }
+    waiting = 0;
+    out = done;
+  };
   const char* at = text.data();
   const char* const end = at + text.size();
   for (;;) {
@@ -63,17 +88,17 @@ LineVerdict check_words(std::string_view text, std::string& OUT) {
     *out++ = ' ';
     char* const word = out;
     for (char c; at != end && (c = in_word(*at)) != '\0'; ++at) *out++ = c;
-    *out = '\0';
-    if (!zav::VALID(word)) {
-      *out++ = REJECTION_MARK;
-      good = false;
-    }
+    words[waiting] = zav::Query{word};
+    sizes[waiting] = static_cast<std::size_t>(out - word);
+    *out++ = '\0';
+    if (++waiting == WORDS_TOGETHER) look_up();
   }
-  if (out == begin + GOOD_PREFIX.size()) {
+  look_up();
+  if (done == begin + GOOD_PREFIX.size()) {
     OUT.clear();
     return LineVerdict::NO_WORD;
   }
-  OUT.resize(static_cast<std::size_t>(out - begin));
+  OUT.resize(static_cast<std::size_t>(done - begin));
   const std::string_view prefix = good ? GOOD_PREFIX : BAD_PREFIX;
   std::copy(prefix.begin(), prefix.end(), begin);
   return good ? LineVerdict::GOOD : LineVerdict::BAD;

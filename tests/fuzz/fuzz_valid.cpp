@@ -2,7 +2,8 @@
 // size, so that AddressSanitizer sees a read past the terminator as well as one
 // outside the table. For every input the answer of the plain, one-node-at-a-time
 // reference walk; for words of a to z the answer of a plain set of the listed words,
-// and no for any other.
+// and no for any other. The input's zero bytes also cut it into words that are
+// walked side by side with VALID_EACH, each of which must get VALID's answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "zav/zav.h"
 
@@ -37,6 +39,18 @@ const std::unordered_set<std::string>& listed() {
   return words;
 }
 
+// VALID's answer for one word, held against the reference walk and the list.
+bool checked_valid(const char* W) {
+  const std::string_view seen(W);  // what VALID sees of it: up to the first zero byte
+  const bool valid = zav::VALID(W);
+  if (valid != zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), W)) fail("VALID and the plain walk differ", seen);
+
+  const bool letters_only = !seen.empty() && seen.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == seen.npos;
+  if (letters_only && valid != listed().contains(std::string(seen))) fail("VALID and the list differ", seen);
+  if (!letters_only && valid) fail("VALID accepts a word that is not of a to z", seen);
+  return valid;
+}
+
 }  // namespace
 
 // The list is read before the first input, so that a missing one stops the run at once.
@@ -49,14 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto copy = std::make_unique<char[]>(size + 1);
   if (size != 0) std::memcpy(copy.get(), data, size);
   copy[size] = '\0';
-  const char* const W = copy.get();
-  const std::string_view seen(W);  // what VALID sees of it: up to the first zero byte
 
-  const bool valid = zav::VALID(W);
-  if (valid != zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), W)) fail("VALID and the plain walk differ", seen);
-
-  const bool letters_only = !seen.empty() && seen.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == seen.npos;
-  if (letters_only && valid != listed().contains(std::string(seen))) fail("VALID and the list differ", seen);
-  if (!letters_only && valid) fail("VALID accepts a word that is not of a to z", seen);
+  // The input up to its first zero byte, then every word after a zero byte, the empty
+  // ones too: each checked alone, then all side by side, starting with the wrong answer.
+  std::vector<zav::Query> queries;
+  std::vector<bool> answers;
+  for (const char* W = copy.get(); W <= copy.get() + size; W += std::strlen(W) + 1) {
+    answers.push_back(checked_valid(W));
+    queries.push_back({W, !answers.back()});
+  }
+  zav::VALID_EACH(queries);
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    if (queries[i].valid != answers[i]) fail("VALID_EACH and VALID differ", queries[i].W);
+  }
   return 0;
 }

@@ -116,10 +116,10 @@ TEST_F(ProgramTable, Sse2WindowsMatchThePlainOnes) {
   for (std::size_t n = 0; n + 16 <= nodes.size(); ++n) {
     for (const int c : {int{'a'}, int{'e'}, int{'s'}, int{'z'}, 0x80 | 's', 0xFF}) {
       const auto letter = static_cast<unsigned char>(c);
-      const bool four = same(zav::window_sse2<4>(&nodes[n], letter), zav::window_portable<4>(&nodes[n], letter));
-      const bool sixteen =
-          same(zav::window_sse2<16>(&nodes[n], letter), zav::window_portable<16>(&nodes[n], letter));
-      if ((!four || !sixteen) && ++wrong <= 10) ADD_FAILURE() << "node " << n << ", letter " << c;
+      if (!same(zav::window_sse2<16>(&nodes[n], letter), zav::window_portable<16>(&nodes[n], letter)) &&
+          ++wrong <= 10) {
+        ADD_FAILURE() << "node " << n << ", letter " << c;
+      }
     }
   }
   EXPECT_EQ(wrong, 0u);

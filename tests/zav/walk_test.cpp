@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <random>
 #include <set>
@@ -165,6 +166,7 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
   std::vector<std::string_view> words;
   for (std::string_view rest = list; !rest.empty();) words.push_back(zavgen::take_line(rest));
   std::size_t wrong = 0;
+  std::deque<std::string> asked;  // for the walk of all of them side by side; a deque keeps them in place
   auto expect = [&](const std::string& word) {
     const bool listed = std::binary_search(words.begin(), words.end(), word);
     const bool windows = zav::walk(table, word.c_str());
@@ -172,6 +174,7 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
     if ((windows != listed || reference != listed) && ++wrong <= 10) {
       ADD_FAILURE() << '"' << word << "\": listed " << listed << ", walk " << windows << ", reference " << reference;
     }
+    asked.push_back(word);
   };
   auto followed = [&](std::string_view beginning) {
     std::string word(beginning);
@@ -184,6 +187,17 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
   };
   followed("");
   for_each_beginning(words, followed);
+  EXPECT_EQ(wrong, 0u);
+
+  // The same words walked side by side: each query gets its own word's answer, whatever
+  // the walks beside it do. Each starts with the wrong answer, which the walk must replace.
+  auto listed = [&](const std::string& word) { return std::binary_search(words.begin(), words.end(), word); };
+  std::vector<zav::Query> queries;
+  for (const std::string& word : asked) queries.push_back({word.c_str(), !listed(word)});
+  zav::walk_each(table, queries);
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    if (queries[i].valid != listed(asked[i]) && ++wrong <= 10) ADD_FAILURE() << '"' << asked[i] << "\": side by side";
+  }
   EXPECT_EQ(wrong, 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,23 @@ TEST(CheckWords, TakesAnyBytesAsText) {
   for (const auto& c : cases) {
     EXPECT_EQ(check_words(c.text, OUT), c.verdict) << c.text;
     EXPECT_EQ(OUT, c.logged) << c.text;
+  }
+}
+
+// Lines of many more words than are looked up together, with rejected words first,
+// last, and side by side where one group of look-ups ends and the next begins.
+TEST(CheckWords, KeepsEveryWordInItsPlaceWithItsMark) {
+  for (const std::set<int>& rejected : {std::set<int>{}, {0}, {39}, {15, 16}, {0, 15, 16, 17, 31, 32, 33, 39}}) {
+    std::string text, logged;
+    for (int i = 0; i < 40; ++i) {
+      const std::string word = rejected.contains(i) ? "xyzzy" : i % 2 == 0 ? "cat" : "zebra";
+      text += (i % 3 == 0 ? "," : " ") + word;
+      logged += ' ' + word + (rejected.contains(i) ? "*" : "");
+    }
+    std::string OUT;
+    const bool good = rejected.empty();
+    EXPECT_EQ(check_words(text, OUT), good ? LineVerdict::GOOD : LineVerdict::BAD) << text;
+    EXPECT_EQ(OUT, (good ? "GOOD  " : " BAD  ") + logged) << text;
   }
 }
 
