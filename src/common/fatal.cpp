@@ -30,8 +30,6 @@ int report_fd = STDOUT_FILENO;
   fatal(what);
 }
 
-[[noreturn]] void on_memory_exhausted() { fatal("out of memory"); }
-
 }  // namespace
 
 void set_fatal_cleanup(FatalCleanup cleanup) { cleanup_hook = cleanup; }
@@ -50,7 +48,9 @@ void fatal(std::string_view report) {
 }
 
 void fatal_on_unhandled_failures() {
-  std::set_new_handler(on_memory_exhausted);
+  // Memory running out needs no handler of its own: the std::bad_alloc that
+  // nothing catches arrives here too, while line mode, which can tell which line
+  // took the memory, catches it.
   std::set_terminate(on_terminate);
 }
 

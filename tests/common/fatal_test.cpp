@@ -53,8 +53,13 @@ TEST(FatalDeathTest, RunningOutOfMemoryEndsTheRunWithAReport) {
         start_reporting();
         // More than any machine has. Asked of operator new itself: a compiler may
         // leave out the allocation of a new-expression or container whose memory
-        // is never used (clang does), but not a call of the function.
-        static_cast<void>(::operator new(std::numeric_limits<std::size_t>::max() / 4));
+        // is never used (clang does), but not a call of the function. What it
+        // throws is handed on as if nothing caught it.
+        try {
+          static_cast<void>(::operator new(std::numeric_limits<std::size_t>::max() / 4));
+        } catch (...) {
+          std::terminate();
+        }
       },
       ::testing::ExitedWithCode(common::FATAL_EXIT_CODE), "cleaned up\nzavcheck: out of memory\n");
 }

@@ -299,15 +299,26 @@ TEST(LineMode, ALineTooLongForTheMemoryEndsTheRunWith217AfterTheVerdictsBefore) 
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
 #else
-  TempDir dir;
   constexpr rlim_t ADDRESS_SPACE = 32 << 20;
-  // Far more than the limit, however the program holds it: the input alone is larger.
-  write_file(dir / "input", "cat\n\ndog\n" + repeated("cat ", 12 << 20) + "\nzebra\n");
-  Coprocess program(dir, test_support::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir / "input");
-  EXPECT_EQ(program.wait(), 217);
-  EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
-  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
-  EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");
+  const struct {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      // Far more than the limit, however the program holds it: the line alone is larger.
+      {"a line larger than the memory", repeated("cat ", 12 << 20)},
+      // A line that fits, 12 MiB, whose verdict text (half as long again) does not.
+      {"a verdict larger than the memory left", repeated("q ", 6 << 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "input", "cat\n\ndog\n" + c.line + "\nzebra\n");
+    Coprocess program(dir, test_support::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir / "input");
+    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
+    EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");
+  }
 #endif
 }
 
