@@ -3,7 +3,6 @@
 // has it (every x86-64), plain C++ elsewhere.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)

@@ -93,11 +93,6 @@ std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c)
   return scan_nodes(nodes, N, c);
 }
 
-// How many walks go side by side. One walk waits for each read of the table, most of
-// which miss the first caches; the reads of different words do not depend on each
-// other, so while one waits the others go on.
-constexpr std::size_t LANES = 16;
-
 // A walk under way: the node word of the letter before NEXT, found in the table.
 struct Walk {
   const char* next;
@@ -105,10 +100,10 @@ struct Walk {
   Query* query;
 };
 
-// The walks of up to LANES queries, one letter of each in turn, until every one has
-// its answer.
+// The walks of up to WALKS_SIDE_BY_SIDE queries, one letter of each in turn, until
+// every one has its answer.
 [[gnu::always_inline]] inline void walk_lanes(const Nodes& nodes, std::span<Query> queries) {
-  std::array<Walk, LANES> walks;
+  std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
   std::size_t under_way = 0;
   for (Query& query : queries) {
     query.valid = false;
@@ -142,8 +137,8 @@ struct Walk {
 
 void walk_each(std::span<const std::uint32_t> table, std::span<Query> queries) {
   const Nodes nodes(table);
-  for (std::size_t from = 0; from < queries.size(); from += LANES) {
-    walk_lanes(nodes, queries.subspan(from, std::min(LANES, queries.size() - from)));
+  for (std::size_t from = 0; from < queries.size(); from += WALKS_SIDE_BY_SIDE) {
+    walk_lanes(nodes, queries.subspan(from, std::min(WALKS_SIDE_BY_SIDE, queries.size() - from)));
   }
 }
 

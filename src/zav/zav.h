@@ -6,6 +6,7 @@
 // nodes whose last, and only its last, carries NODEEND.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -54,9 +55,15 @@ struct Query {
 };
 
 // VALID for every query, each answer in its query. The words are walked side by side,
-// so that the reads of the table for different words overlap: the words of a line
-// cost less together than one after another.
+// WALKS_SIDE_BY_SIDE at a time, so that the reads of the table for different words
+// overlap: the words of a line cost less together than one after another.
 void VALID_EACH(std::span<Query> queries);
+
+// One walk waits for each read of the table, many of which miss the first caches; the
+// reads of different words do not depend on each other, so while one waits the
+// others go on. Sixteen hold the words of most lines; a longer one is looked up
+// sixteen words at a time.
+inline constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
 
 // VALID's walk over any table, for each query: it scans a sibling list several nodes at
 // a time. A read outside the table ends the run (exit 217).

@@ -48,23 +48,19 @@ std::size_t verdict_room(std::string_view text) {
   return room;
 }
 
-// How many words of a line are looked up together: as many as the look-up walks
-// side by side.
-constexpr std::size_t WORDS_TOGETHER = 16;
-
 }  // namespace
 
 LineVerdict check_words(std::string_view text, std::string& OUT) {
   // Written through pointers into room for the longest text the line can give. The
   // words are copied there, each after a space and ended for the moment by a zero,
-  // and looked up where they stand, WORDS_TOGETHER at a time; then each is moved down
-  // over the zeros before it and given its mark.
+  // and looked up where they stand, as many at a time as the look-up walks side by
+  // side; then each is moved down over the zeros before it and given its mark.
   OUT.resize(verdict_room(text));
   char* const begin = OUT.data();
   char* done = begin + GOOD_PREFIX.size();  // the end of the words looked up
   char* out = done;                         // the end of the words copied
-  std::array<zav::Query, WORDS_TOGETHER> words;
-  std::array<std::size_t, WORDS_TOGETHER> sizes{};
+  std::array<zav::Query, zav::WALKS_SIDE_BY_SIDE> words;
+  std::array<std::size_t, zav::WALKS_SIDE_BY_SIDE> sizes{};
   std::size_t waiting = 0;
   bool good = true;
   auto look_up = [&] {
@@ -91,7 +87,7 @@ LineVerdict check_words(std::string_view text, std::string& OUT) {
     words[waiting] = zav::Query{word};
     sizes[waiting] = static_cast<std::size_t>(out - word);
     *out++ = '\0';
-    if (++waiting == WORDS_TOGETHER) look_up();
+    if (++waiting == zav::WALKS_SIDE_BY_SIDE) look_up();
   }
   look_up();
   if (done == begin + GOOD_PREFIX.size()) {
