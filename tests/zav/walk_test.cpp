@@ -166,13 +166,14 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
   std::vector<std::string_view> words;
   for (std::string_view rest = list; !rest.empty();) words.push_back(zavgen::take_line(rest));
   std::size_t wrong = 0;
+  auto listed = [&](const std::string& word) { return std::binary_search(words.begin(), words.end(), word); };
   std::deque<std::string> asked;  // for the walk of all of them side by side; a deque keeps them in place
   auto expect = [&](const std::string& word) {
-    const bool listed = std::binary_search(words.begin(), words.end(), word);
     const bool windows = zav::walk(table, word.c_str());
     const bool reference = zav::walk_reference(table, word.c_str());
-    if ((windows != listed || reference != listed) && ++wrong <= 10) {
-      ADD_FAILURE() << '"' << word << "\": listed " << listed << ", walk " << windows << ", reference " << reference;
+    if ((windows != listed(word) || reference != listed(word)) && ++wrong <= 10) {
+      ADD_FAILURE() << '"' << word << "\": listed " << listed(word) << ", walk " << windows << ", reference "
+                    << reference;
     }
     asked.push_back(word);
   };
@@ -191,7 +192,6 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
 
   // The same words walked side by side: each query gets its own word's answer, whatever
   // the walks beside it do. Each starts with the wrong answer, which the walk must replace.
-  auto listed = [&](const std::string& word) { return std::binary_search(words.begin(), words.end(), word); };
   std::vector<zav::Query> queries;
   for (const std::string& word : asked) queries.push_back({word.c_str(), !listed(word)});
   zav::walk_each(table, queries);
