@@ -49,6 +49,10 @@ constexpr std::array<Codes, 23> BIOS_CODES{{
 }};
 
 constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint8_t BEL = 0x07;
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::size_t MOUSE_REPORT_BYTES = 3;  // button, column, row, each a byte of its own
 constexpr std::uint8_t BIOS_ALT_ESCAPE = 1;
 constexpr std::uint8_t BIOS_CTRL_AT = 3;  // Ctrl+@ (Ctrl+Space), which terminals send as 0
 constexpr std::uint32_t PARAM_LIMIT = 10000;  // larger parameters name no key
@@ -159,6 +163,7 @@ std::uint8_t alt_code(std::uint8_t ch) {
     case 8:
     case 127: return 0x0E;  // Backspace
     case 9: return 0xA5;    // Tab
+    case 10:                // Enter as LF
     case 13: return 0x1C;   // Enter
     case ' ': return 0x39;
     default: return 0;
@@ -210,18 +215,29 @@ std::optional<KeyDecoder::Duration> KeyDecoder::wait() const {
 }
 
 void KeyDecoder::take(std::uint8_t byte) {
+  const bool pair_of_cr = after_cr_ && byte == LF && state_ == State::GROUND;
+  after_cr_ = false;
+  if (pair_of_cr) return;
   switch (state_) {
     case State::GROUND: return take_ground(byte);
     case State::ESCAPE: return take_escape(byte);
     case State::CSI:
     case State::CSI_BRACKET:
     case State::SS3: return take_sequence(byte);
+    case State::MOUSE: return take_mouse();
+    case State::STRING:
+    case State::STRING_ESCAPE: return take_string(byte);
     case State::UTF8: return take_utf8(byte);
   }
 }
 
 void KeyDecoder::take_ground(std::uint8_t byte) {
-  if (byte == ESC) {
+  if (byte == CR || byte == LF) {
+    // Keys typed while the shell's modes were on had Enter turned into LF
+    // (ICRNL); tools that type lines send LF or CR LF.
+    character(CR);
+    after_cr_ = byte == CR;
+  } else if (byte == ESC) {
     state_ = State::ESCAPE;
     alt_ = false;
   } else if (byte == 127) {
@@ -240,6 +256,10 @@ void KeyDecoder::take_escape(std::uint8_t byte) {
     start_sequence(State::CSI);
   } else if (byte == 'O') {
     start_sequence(State::SS3);
+  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+    // OSC, DCS, APC, PM, SOS: replies and reports, never keys.
+    start_sequence(State::STRING);
+    introducer_ = byte;
   } else if (byte == ESC) {
     // ESC ESC: Alt with what the second Escape starts (rxvt and screen send
     // Alt+Up as ESC ESC [ A). A third Escape makes the first two Alt+Escape.
@@ -277,6 +297,12 @@ void KeyDecoder::take_sequence(std::uint8_t byte) {
   if (state_ == State::CSI && body_bytes_ == 0 && byte == '[') {  // Linux console F1-F5
     state_ = State::CSI_BRACKET;
     ++body_bytes_;
+    return;
+  }
+  if (state_ == State::CSI && body_bytes_ == 0 && byte == 'M') {
+    // A mouse report in the old encoding, from a mouse mode that another
+    // program left on: three raw bytes follow, of any value.
+    start_sequence(State::MOUSE);
     return;
   }
   ++body_bytes_;
@@ -345,6 +371,31 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
   if (found) extended(bios_code(found->key, found->modifiers | modifiers | (alt ? ALT : 0)));
 }
 
+void KeyDecoder::take_mouse() {
+  if (++body_bytes_ == MOUSE_REPORT_BYTES) to_ground();
+}
+
+void KeyDecoder::take_string(std::uint8_t byte) {
+  if (state_ == State::STRING_ESCAPE) {
+    if (byte == '\\') {  // ST
+      to_ground();
+      return;
+    }
+    // Any other sequence cuts the string short; it is read as usual.
+    to_ground();
+    state_ = State::ESCAPE;
+    take_escape(byte);
+    return;
+  }
+  if (byte == BEL) {
+    to_ground();
+  } else if (byte == ESC) {
+    state_ = State::STRING_ESCAPE;
+  } else if (++body_bytes_ >= STRING_LIMIT) {
+    to_ground();  // its end is not coming: what follows is typed again
+  }
+}
+
 bool KeyDecoder::start_utf8(std::uint8_t lead) {
   // The second byte's range rules out overlong forms, surrogates and code points
   // beyond U+10FFFF.
@@ -408,10 +459,15 @@ void KeyDecoder::settle() {
     case State::SS3:  // ESC O alone was Alt+O
       if (bare) alt_key('O');
       break;
+    case State::STRING:  // ESC ] alone was Alt+], ESC P Alt+P, ...
+      if (bare) alt_key(introducer_);
+      break;
     case State::UTF8:
       if (!alt) character(NOT_LATIN1);
       break;
     case State::CSI_BRACKET:
+    case State::MOUSE:
+    case State::STRING_ESCAPE:
     case State::GROUND:
       break;
   }

@@ -10,10 +10,16 @@
 //     key: 0, then the IBM PC keyboard BIOS code of that combination;
 //   - a character that UTF-8 sends as several bytes: its Latin-1 code, or
 //     NOT_LATIN1 when it has none or the bytes are not valid UTF-8;
-//   - a sequence that is not known: nothing at all.
+//   - LF, as keys typed before raw mode (under ICRNL) and tools that type lines
+//     send Enter: 13, like CR; a CR LF pair is one Enter;
+//   - a sequence that is not known: nothing at all. So are an old-style mouse
+//     report (ESC [ M and three bytes) and the strings a terminal sends by
+//     itself (OSC ESC ], DCS ESC P, APC ESC _, PM ESC ^, SOS ESC X, up to BEL
+//     or ST), whole or across reads.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -33,6 +39,11 @@ class KeyDecoder {
   // ASCII's substitute character, which no prompt accepts.
   static constexpr std::uint8_t NOT_LATIN1 = 26;
 
+  // A terminal's string whose end has not come within this many bytes is
+  // given up: the keys typed after it are keys again. (So are they once the
+  // input stays quiet for ESCAPE_WAIT, as for every unfinished sequence.)
+  static constexpr std::size_t STRING_LIMIT = 4096;
+
   // Bytes as read from the terminal; the quiet time starts again after them
   // (not after a read that brought none).
   void feed(std::string_view bytes);
@@ -48,12 +59,14 @@ class KeyDecoder {
   std::optional<Duration> wait() const;
 
  private:
-  enum class State { GROUND, ESCAPE, CSI, CSI_BRACKET, SS3, UTF8 };
+  enum class State { GROUND, ESCAPE, CSI, CSI_BRACKET, SS3, MOUSE, STRING, STRING_ESCAPE, UTF8 };
 
   void take(std::uint8_t byte);
   void take_ground(std::uint8_t byte);
   void take_escape(std::uint8_t byte);
   void take_sequence(std::uint8_t byte);
+  void take_mouse();
+  void take_string(std::uint8_t byte);
   void take_utf8(std::uint8_t byte);
   bool start_utf8(std::uint8_t lead);
   void settle();
@@ -68,12 +81,14 @@ class KeyDecoder {
 
   State state_ = State::GROUND;
   bool alt_ = false;  // an Escape came before the sequence or character being read
+  bool after_cr_ = false;  // the last byte was a CR typed as Enter: an LF now is its pair
 
   // The parameters of the escape sequence being read.
   static constexpr std::size_t MAX_PARAMS = 4;
   std::uint32_t params_[MAX_PARAMS] = {};
   std::size_t param_count_ = 0;
-  std::size_t body_bytes_ = 0;  // bytes read after ESC [ or ESC O
+  std::size_t body_bytes_ = 0;  // bytes read after ESC [, ESC O, ESC [ M or a string's start
+  std::uint8_t introducer_ = 0;  // the byte after ESC that started the string being read
   bool strange_ = false;  // a private marker or intermediate byte: not a key
 
   // The UTF-8 character being read.

@@ -64,6 +64,18 @@ const Case CASES[] = {
     {"lone Escape", "\x1b", "\x1b"},
     {"several keys in one read", "ab\x1b[Acd", "ab" + ext(72) + "cd"},
 
+    // Enter as LF: typed before raw mode (ICRNL), or by a tool that types lines.
+    {"LF is Enter", "\n", "\r"},
+    {"a line typed before raw mode", "cat dog\n", "cat dog\r"},
+    {"CR LF is one Enter", "\r\n", "\r"},
+    {"CR LF twice is two", "\r\n\r\n", "\r\r"},
+    {"LF LF is two", "\n\n", "\r\r"},
+    {"CR CR is two", "\r\r", "\r\r"},
+    {"LF CR is two", "\n\r", "\r\r"},
+    {"an LF after a key after a CR is Enter", "\ra\n", "\ra\r"},
+    {"an LF after keypad Enter is Enter", "\x1bOM\n", "\r\r"},
+    {"Alt+Enter as Escape LF", "\x1b\n", ext(28)},
+
     // Cursor keys, CSI (normal mode) and SS3 (application mode).
     {"Up CSI", "\x1b[A", ext(72)},      {"Up SS3", "\x1bOA", ext(72)},
     {"Down CSI", "\x1b[B", ext(80)},    {"Down SS3", "\x1bOB", ext(80)},
@@ -110,7 +122,7 @@ const Case CASES[] = {
     {"Alt+Up as Escape then Up", "\x1b\x1b[A", ext(152)},
 
     // Alt with a key: Escape then the character.
-    {"Alt+x", "\x1bx", ext(45)},   {"Alt+X", "\x1bX", ext(45)},
+    {"Alt+x", "\x1bx", ext(45)},
     {"Alt+q", "\x1bq", ext(16)},   {"Alt+m", "\x1bm", ext(50)},
     {"Alt+1", "\x1b" "1", ext(120)}, {"Alt+0", "\x1b" "0", ext(129)},
     {"Alt+! is Alt with the 1 key", "\x1b!", ext(120)},
@@ -140,6 +152,29 @@ const Case CASES[] = {
     {"sequence cut short by a control character", "\x1b[1;\r", "\r"},
     {"sequence cut short by a new one", "\x1b[1;5\x1b[B", ext(80)},
     {"sequence cut short by the wait", "\x1b[1;", ""},
+
+    // What a terminal sends by itself, between the words of a move.
+    {"mouse click, old encoding", "cat\x1b[M !!dog", "catdog"},
+    {"mouse report with bytes beyond ASCII", "\x1b[M#\xff\x9b" "a", "a"},
+    {"mouse report bytes that look like keys", "\x1b[M\x1b[Aa", "a"},
+    {"mouse report cut short by the wait", "\x1b[M ", ""},
+    {"colour reply, OSC 11, ending in BEL", "cat\x1b]11;rgb:0000/0000/0000\x07 dog", "cat dog"},
+    {"colour reply, OSC 11, ending in ST", "cat\x1b]11;rgb:ffff/ffff/ffff\x1b\\ dog", "cat dog"},
+    {"version reply, DCS", "cat\x1bP>|xterm(388)\x1b\\ dog", "cat dog"},
+    {"DECRQSS reply, DCS", "cat\x1bP1$r0;1m\x1b\\ dog", "cat dog"},
+    {"DCS ending in BEL", "\x1bP1$r0m\x07" "a", "a"},
+    {"APC string", "cat\x1b_Gi=31;OK\x1b\\ dog", "cat dog"},
+    {"PM string", "\x1b^note\x1b\\a", "a"},
+    {"SOS string", "\x1bXnote\x1b\\a", "a"},
+    {"string holding CR, LF and bytes beyond ASCII", "\x1b]2;a\r\n\xc3\xa9\x07z", "z"},
+    {"string cut short by a key's sequence", "\x1b]11;rg\x1b[A", ext(72)},
+    {"string cut short by the wait", "\x1b]11;rgb:ff", ""},
+    {"string whose ESC is cut short by the wait", "\x1b]11;rgb:ff\x1b", ""},
+    {"Alt+] once the wait is over", "\x1b]", ext(27)},
+    {"Alt+P once the wait is over", "\x1bP", ext(25)},
+    {"Alt+X once the wait is over", "\x1bX", ext(45)},
+    {"Alt+_ once the wait is over", "\x1b_", ext(130)},
+    {"Alt+^ once the wait is over", "\x1b^", ext(125)},
 
     // UTF-8: one character, Latin-1 where it can be.
     {"e acute", "\xc3\xa9", "\xe9"},
@@ -243,6 +278,24 @@ TEST(KeyDecoderWait, QuietBeforeTheEscapeDoesNotCount) {
   EXPECT_EQ(decoder.wait(), KeyDecoder::ESCAPE_WAIT);
   decoder.elapse(49ms);
   EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+// A string whose end never comes: the keys typed after it are keys again once
+// the input stays quiet, or at once after the string's limit.
+TEST(KeyDecoderString, WithoutEndIsGivenUpByTheWaitOrTheLimit) {
+  KeyDecoder quiet;
+  quiet.feed("\x1b]11;rgb:ffff/ff");
+  quiet.elapse(49ms);
+  quiet.feed("ff");
+  EXPECT_EQ(quiet.wait(), KeyDecoder::ESCAPE_WAIT);
+  quiet.elapse(KeyDecoder::ESCAPE_WAIT);
+  quiet.feed("cat\r");
+  EXPECT_EQ(drain(quiet), "cat\r");
+
+  const std::string body(KeyDecoder::STRING_LIMIT - 1, 'x');
+  EXPECT_EQ(decode_whole("\x1b]" + body + "\x07" + "cat"), "cat") << "just inside the limit";
+  EXPECT_EQ(decode_whole("\x1b]" + body + "x" + "cat"), "cat") << "at the limit";
+  EXPECT_EQ(decode_whole("\x1bP" + body + body + "cat"), body.substr(1) + "cat") << "beyond it";
 }
 
 TEST(KeyDecoderWait, ExtendedCodeFollowsItsZeroAtOnce) {

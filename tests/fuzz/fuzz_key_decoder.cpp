@@ -150,6 +150,15 @@ const Key& sequence_key(FuzzedDataProvider& in) {
       {"\x1b[?1;2c", ""},            {"\x1b[<0;10;5M", ""},       {"\x1b[200~", ""},
       {"\x1b[2 q", ""},              {"\x1bOZ", ""},              {"\x1b[[Z", ""},
       {"\x1b[1;5X", ""},             {"\x1b\x01", ""},            {"\x1b\xc3\xa9", ""},
+      // Enter as LF, and CR LF as one Enter.
+      {"\r\n", "\r"},              {"\x1b\n", ext(28)},
+      // Mouse reports and terminal strings: nothing at all.
+      {"\x1b[M !!", ""},             {"\x1b[M\xff\x1b[", ""},
+      {"\x1b]11;rgb:0000/0000/0000\x07", ""},  {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", ""},
+      {"\x1bP>|xterm(388)\x1b\\", ""},     {"\x1bP1$r0;1m\x1b\\", ""},
+      {"\x1b_Gi=31;OK\x1b\\", ""},         {"\x1b^note\x1b\\", ""},
+      {"\x1bXnote\x07", ""},        {"\x1b]2;\r\n\xc3\xa9\x07", ""},
+      {"\x1b]11;rg\x1b[A", ext(72)},
       // Cut short by what follows, which is a key of its own.
       {"\x1b[1;\r", "\r"},           {"\x1b[1;5\x1b[B", ext(80)}, {"\xe2\x82\x1b[A", "\x1a" + ext(72)},
       {"\xc3" "a", "\x1a" "a"},
@@ -160,6 +169,8 @@ const Key& sequence_key(FuzzedDataProvider& in) {
       {"\x1b", "\x1b", true},        {"\x1b[", ext(26), true},    {"\x1bO", ext(24), true},
       {"\x1b\x1b", ext(1), true},    {"\x1b[1;", "", true},       {"\xe2\x82", "\x1a", true},
       {"\xf0\x9f\x98", "\x1a", true}, {"\x1b\xc3", "", true},
+      {"\x1b]", ext(27), true},      {"\x1bP", ext(25), true},   {"\x1b]11;rgb", "", true},
+      {"\x1b]11;rgb\x1b", "", true}, {"\x1b[M !", "", true},
   };
   return KEYS[in.ConsumeIntegralInRange<std::size_t>(0, std::size(KEYS) - 1)];
 }
@@ -168,6 +179,7 @@ const Key& sequence_key(FuzzedDataProvider& in) {
 Key ascii_key(std::uint8_t b) {
   if (b == 0) return {"\0"s, ext(3)};        // Ctrl+@
   if (b == 0x7F) return {"\x7f", "\b"};       // Backspace
+  if (b == '\n') return {"\n", "\r"};        // Enter as LF
   return {std::string(1, static_cast<char>(b)), std::string(1, static_cast<char>(b))};
 }
 
@@ -208,8 +220,11 @@ void keys(FuzzedDataProvider& in) {
   Watched d;
   std::string expected;
   std::string read;  // the bytes of the read being gathered
+  bool after_cr = false;  // an LF now would be that CR's pair, not a key of its own
   while (in.remaining_bytes() > 0) {
     const Key key = next_key(in);
+    if (after_cr && key.bytes.front() == '\n') continue;
+    after_cr = key.bytes == "\r" || key.bytes == "\x1b[1;\r";
     expected += key.delivers;
     for (std::size_t i = 0; i < key.bytes.size(); ++i) {
       read += key.bytes[i];
