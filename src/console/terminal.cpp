@@ -19,6 +19,10 @@
 // and when it gives the terminal back, at the end or before a stop, what
 // undoes the taking, in reverse order, and what the frames leave:
 //
+//   ESC [ 0 m ESC [ 2 J  renditions reset and the alternate screen erased in
+//                        the terminal's own colours: a terminal that keeps or
+//                        shows it afterwards (tmux after a resize, GNU screen
+//                        without an alternate screen) shows none of ours
 //   ESC [ ? 1049 l       the normal screen again
 //   ESC [ ? 7 h          auto-wrap on
 //   ESC [ ? 25 h         cursor visible
@@ -58,7 +62,9 @@ constexpr std::array<Mode, 4> MODES{{
     {"", "\x1b[0m"},                 // renditions: each frame sets its own
     {"", "\x1b[?25h"},               // cursor: each frame hides it while drawing
     {"\x1b[?7l", "\x1b[?7h"},        // auto-wrap
-    {"\x1b[?1049h", "\x1b[?1049l"},  // alternate screen; leaving it restores the cursor
+    // Alternate screen; leaving it restores the cursor. Erased first in the
+    // terminal's own colours, whatever the last frame left selected.
+    {"\x1b[?1049h", "\x1b[0m\x1b[2J\x1b[?1049l"},
 }};
 
 constexpr std::size_t joined_size(bool take) {
@@ -209,10 +215,11 @@ void set_patience(bool on) {
 extern "C" void on_patience_over(int) { saved.patience_over = 1; }
 
 // Writes `bytes` for as long as the terminal takes them, each write bounded by
-// the patience, which starts anew whenever some bytes went. The descriptor
-// stays blocking: its open file is shared, with the shell among others, and a
-// flag changed on it would outlive a process killed meanwhile. Only
-// async-signal-safe calls: timer_settime and write.
+// the patience, which starts anew whenever some bytes went. The descriptor's
+// flags stay as found: its open file is shared, with the shell among others,
+// and a flag changed on it would outlive a process killed meanwhile. When
+// someone else left it non-blocking, poll waits instead of the write, bounded
+// the same way. Only async-signal-safe calls: timer_settime, write and poll.
 void write_with_patience(int fd, std::string_view bytes) {
   set_patience(true);
   saved.patience_over = 0;
@@ -223,6 +230,13 @@ void write_with_patience(int fd, std::string_view bytes) {
       set_patience(true);
       saved.patience_over = 0;
       continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      if (::poll(&out, 1, -1) >= 0 || errno == EINTR) {
+        if (saved.patience_over == 0) continue;
+      }
+      break;
     }
     if (n < 0 && errno == EINTR && saved.patience_over == 0) continue;
     break;
@@ -553,8 +567,18 @@ Point Terminal::screen_size() {
   return {size.ws_col, size.ws_row};
 }
 
+// A stop waits until the bytes are all out: given back in the middle of a
+// frame, the terminal would get the rest of it on the shell's screen after the
+// continue. Once they are, a stop that came meanwhile takes effect, and the
+// continue draws the whole screen anew.
 void Terminal::send(std::string_view bytes) {
-  if (!common::write_all(out_fd_, bytes)) common::fatal("cannot write to the terminal: " + error_text());
+  const sigset_t stops = signal_set({Kind::STOP});
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
+  const bool sent = common::write_all(out_fd_, bytes);
+  const std::string error = sent ? std::string() : error_text();
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (!sent) common::fatal("cannot write to the terminal: " + error);
 }
 
 // What ran during a stop had the terminal in its own modes and drew over the
@@ -601,7 +625,9 @@ std::optional<std::uint8_t> Terminal::read_key() {
     }
     char bytes[256];
     const ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR) continue;
+    // EAGAIN: the open file was left non-blocking by someone sharing it, and
+    // another reader took the input first; the wait goes on.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n < 0) common::fatal("cannot read a key from the terminal: " + error_text());
     if (n == 0) common::fatal("cannot read a key: the terminal's input has ended");
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));

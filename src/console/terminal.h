@@ -45,16 +45,19 @@ class Renderer {
 // way out: destructor or restore(), common::fatal's cleanup, and every signal
 // whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1 and
 // the rest; then that action follows). SIGTSTP, SIGTTIN and SIGTTOU give it back
-// before the process stops; once it goes on, the terminal is taken again and the
+// before the process stops, never in the middle of sending a frame (the stop
+// waits for its end); once it goes on, the terminal is taken again and the
 // screen drawn afresh. SIGWINCH is only recorded: the next read_key tells of it.
 // A signal that was ignored when the Terminal started stays ignored (as under
 // nohup, or SIGINT and SIGQUIT in a background job): a terminal that hangs up
 // is then a failed read or write. One that already had a handler (a
 // sanitizer's, for one) keeps it. SIGPIPE and SIGXFSZ are left as they are:
 // the program ignores them so that its failed writes come back as errors.
-// Giving back never changes the flags of the terminal's open file, which the
-// shell shares, and waits at most about a second for a terminal that takes no
-// output. Both descriptors must be terminals; one Terminal at a time. Any
+// Giving back erases the alternate screen in the terminal's own colours before
+// leaving it. No flag of the terminal's open file, which the shell shares, is
+// ever changed: where someone left it non-blocking, reads and writes wait for
+// it with poll. Giving back waits at most about a second for a terminal that
+// takes no output. Both descriptors must be terminals; one Terminal at a time. Any
 // failure to set the terminal up, read a key or write ends the run through
 // common::fatal.
 class Terminal final : public Backend {

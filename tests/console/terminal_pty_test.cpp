@@ -29,10 +29,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Auto-wrap off, then the alternate screen; given back in reverse, and the
-// cursor and the colours the frames leave.
+// Auto-wrap off, then the alternate screen; given back in reverse, the
+// alternate screen erased in the terminal's own colours before it is left, and
+// the cursor and the colours the frames leave.
 constexpr std::string_view START = "\x1b[?7l\x1b[?1049h";
-constexpr std::string_view GIVE_BACK = "\x1b[?1049l\x1b[?7h\x1b[?25h\x1b[0m";
+constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?7h\x1b[?25h\x1b[0m";
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -103,6 +104,12 @@ class PtyChild {
   // the test (O_NONBLOCK among them).
   int file_flags() const { return ::fcntl(slave_, F_GETFL); }
   void signal(int sig) const { ::kill(pid_, sig); }
+  // Reads what the child sends to the terminal for `how_long`, or stops reading
+  // it for that long: the pty's buffer then fills.
+  void read_output_for(std::chrono::milliseconds how_long) {
+    const auto end = std::chrono::steady_clock::now() + how_long;
+    while (std::chrono::steady_clock::now() < end) read_some(master_, output_);
+  }
   // The terminal hangs up, as when its window is closed.
   void hang_up() {
     ::close(master_);
@@ -458,6 +465,108 @@ TEST(TerminalPty, GivingBackToAStalledTerminalLeavesItsFileFlagsAlone) {
   const int status = child.wait(false);
   EXPECT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(child.file_flags(), flags_before);
+}
+
+// A frame far larger than the pty's buffer: a colour change in every cell.
+Grid large_grid() {
+  Grid grid(200, 60);
+  for (std::uint32_t y = 1; y <= grid.height(); ++y) {
+    for (std::uint32_t x = 1; x <= grid.width(); ++x) {
+      grid.at(x, y) = Cell{static_cast<std::uint8_t>('a' + (x + y) % 26), static_cast<std::uint8_t>((x + y) % 2 ? 0x07 : 0x1E)};
+    }
+  }
+  return grid;
+}
+
+// A stop while a frame waits for a slow terminal: the frame is finished first,
+// then the terminal given back, and after the continue (or at once, where the
+// kernel drops the stop) nothing of that frame comes after the give-back: the
+// terminal is taken again and the screen drawn anew.
+class TerminalPtyStopInAFrame : public ::testing::TestWithParam<Start> {};
+
+TEST_P(TerminalPtyStopInAFrame, FinishesTheFrameBeforeGivingBack) {
+  const Grid grid = large_grid();
+  const Point cursor{1, 1};
+  PtyChild child(
+      [&](int report) {
+        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+        terminal.show(grid, cursor);
+        for (std::optional<std::uint8_t> key; !key;) {
+          key = terminal.read_key();
+          report_key(report, key);
+        }
+      },
+      {60, 200, 0, 0}, GetParam());
+  const std::string full_frame = std::string(START) + Renderer().frame(grid, cursor);
+  ASSERT_TRUE(child.wait_for_output(START));
+  ASSERT_TRUE(child.wait_blocked_writing());
+  child.signal(SIGTSTP);
+  child.read_output_for(200ms);  // not a byte read meanwhile, the stop came mid-frame
+  if (GetParam() == Start::JOB) {
+    ASSERT_TRUE(child.wait_stopped(SIGTSTP));
+    ASSERT_TRUE(child.wait_for_output(GIVE_BACK));
+    child.signal(SIGCONT);
+  }
+  const std::string again = std::string(GIVE_BACK) + full_frame;
+  ASSERT_TRUE(child.wait_for_output(again));
+  const std::string& out = child.output();
+  const std::size_t given_back = out.find(GIVE_BACK);
+  EXPECT_TRUE(out.substr(0, given_back) == full_frame) << "the frame was cut by the give-back";
+  EXPECT_EQ(out.find(again), given_back) << "the frame went on after the give-back";
+  child.type("x");
+  EXPECT_EQ(child.report(), "<size>x");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TerminalPtyStopInAFrame, ::testing::Values(Start::JOB, Start::SESSION),
+                         [](const ::testing::TestParamInfo<Start>& start) {
+                           return start.param == Start::JOB ? "Job" : "SessionThatDropsStops";
+                         });
+
+// Someone sharing the terminal's open file left it non-blocking.
+void set_non_blocking() {
+  ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+}
+
+// The frame, the key and the give-back wait for the terminal instead of
+// failing, and the flag stays as it was found.
+TEST(TerminalPty, ANonBlockingTerminalTakesALargeFrameAKeyAndTheGiveBack) {
+  const Grid grid = large_grid();
+  PtyChild child(
+      [&](int report) {
+        set_non_blocking();
+        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+        terminal.show(grid, {1, 1});
+        report_key(report, terminal.read_key());
+      },
+      {60, 200, 0, 0});
+  ASSERT_TRUE(child.wait_for_output(START));
+  std::this_thread::sleep_for(200ms);  // the pty's buffer fills meanwhile
+  const std::string frame = std::string(START) + Renderer().frame(grid, {1, 1});
+  ASSERT_TRUE(child.wait_for_output(frame));
+  child.type("x");
+  EXPECT_EQ(child.report(), "x");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(child.output(), frame + std::string(GIVE_BACK));
+  EXPECT_NE(child.file_flags() & O_NONBLOCK, 0);
+}
+
+TEST(TerminalPty, ANonBlockingStalledTerminalStillGetsTheGiveBackOnAnEndingSignal) {
+  PtyChild child([](int report) {
+    set_non_blocking();
+    draw_until_stalled(report);
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  std::this_thread::sleep_for(300ms);  // the pty's buffer is full
+  child.signal(SIGTERM);
+  std::this_thread::sleep_for(200ms);  // inside the second that giving back waits
+  const int status = child.wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(child.output().ends_with(GIVE_BACK));
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  EXPECT_NE(child.file_flags() & O_NONBLOCK, 0);
 }
 
 TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
