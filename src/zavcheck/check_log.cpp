@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 
@@ -42,6 +43,27 @@ std::string_view kind_name(mode_t kind) {
   if (S_ISSOCK(kind)) return "a socket";
   return {};
 }
+
+// Holds back, for the life of the object, every signal that can be held back:
+// one whose default action ends the process would otherwise end it in the
+// middle of a write. When the object goes, a signal that came meanwhile acts.
+// The signals of a fault in the program itself are let through: held back, the
+// kernel would end the process by them all the same.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&held, fault);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // What bears the name, without following a link; none when nothing does.
 std::optional<mode_t> kind_at(const std::string& name) {
@@ -199,13 +221,16 @@ off_t CheckLog::size_of_still_linked_log() const {
   struct stat open_file {};
   if (::fstat(fd_, &open_file) != 0) fail("cannot check", errno);
   struct stat named {};
-  const bool named_ok = ::lstat(name_.c_str(), &named) == 0;
-  if (named_ok && (named.st_dev != device_ || named.st_ino != inode_)) {
-    common::fatal("the log file " + name_ + " was replaced during the run");
-  }
-  if (!named_ok || open_file.st_nlink == 0) {
+  if (::lstat(name_.c_str(), &named) == 0) {
+    if (named.st_dev != device_ || named.st_ino != inode_) {
+      common::fatal("the log file " + name_ + " was replaced during the run");
+    }
+  } else if (errno == ENOENT || errno == ENOTDIR) {
     common::fatal("the log file " + name_ + " was removed during the run");
   }
+  // Where the name cannot be looked at (the folder lost its search permission,
+  // for one), the open file still tells whether any name leads to it.
+  if (open_file.st_nlink == 0) common::fatal("the log file " + name_ + " was removed during the run");
   return open_file.st_size;
 }
 
@@ -223,16 +248,25 @@ off_t CheckLog::end_of_whole_records(off_t before) const {
 void CheckLog::write_records() {
   if (records_.empty()) return;
   const off_t before = size_of_still_linked_log();
-  if (!common::write_all(fd_, records_)) {
-    const int error = errno;
-    // A record is whole or absent: the part of one that reached the file goes
-    // again, or the next run would glue its first record onto the fragment.
-    if (::ftruncate(fd_, end_of_whole_records(before)) != 0) {
-      common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(error) +
-                    "; its last record may be torn: " + std::strerror(errno));
+  int write_error = 0;
+  int cut_error = 0;
+  {
+    // A signal that ends the process waits until the records are whole, or cut
+    // back to the last whole one; then it acts, before any of their verdicts
+    // is shown.
+    const SignalsHeld held;
+    if (!common::write_all(fd_, records_)) {
+      write_error = errno;
+      // A record is whole or absent: the part of one that reached the file goes
+      // again, or the next run would glue its first record onto the fragment.
+      if (::ftruncate(fd_, end_of_whole_records(before)) != 0) cut_error = errno;
     }
-    fail("cannot write to", error);
   }
+  if (cut_error != 0) {
+    common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(write_error) +
+                  "; its last record may be torn: " + std::strerror(cut_error));
+  }
+  if (write_error != 0) fail("cannot write to", write_error);
   records_.clear();
 }
 

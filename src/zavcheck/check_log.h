@@ -53,10 +53,16 @@ class CheckLog {
   const std::string& failure() const { return failure_; }
 
   // Writes the time stamp, OUT and CR LF in one write; a failure ends the run.
+  // No signal but SIGKILL can leave part of a record in the log: one that
+  // comes during the write takes effect once the record is whole (or cut away
+  // again after a failed write). A log whose name is gone, or leads to another
+  // file, ends the run; one whose name cannot be looked at goes on while it is
+  // still linked.
   void write_record(std::string_view OUT);
 
   // For many lines at once: add_record stamps a record with the time now and keeps
-  // it; write_records hands all kept records to the operating system in one write.
+  // it; write_records hands all kept records to the operating system in one
+  // write, held back from signals as write_record is.
   void add_record(std::string_view OUT);
   void write_records();
 

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -347,6 +352,100 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
     EXPECT_EXIT(change_between_records(),
         ::testing::ExitedWithCode(217), "the log file .*zavcheck.log " + c.report)
         << c.what;
+  }
+}
+
+std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
+  const char* name = sigabbrev_np(signal_info.param);
+  return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
+}
+
+// A signal whose default action ends the process, sent while a record far
+// larger than one write of the kernel's is on its way to the log: the record
+// lands whole, then the signal ends the process, before anything that follows
+// the record (a verdict) is done.
+class CheckLogEndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess) {
+  const std::string OUT = "GOOD  " + std::string(64 << 20, 'x');
+  TempDir dir;
+  const std::string name = (dir / "zavcheck.log").string();
+  int after[2];
+  ASSERT_EQ(::pipe(after), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(after[0]);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would dump one
+    CheckLog log(name);
+    if (!log.open()) ::_exit(1);
+    log.write_record(OUT);
+    (void)!::write(after[1], "verdict", 7);
+    ::_exit(0);
+  }
+  ::close(after[1]);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  struct stat info {};
+  while ((::stat(name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
+  }
+  ::kill(child, GetParam());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  char verdict[8];
+  const ssize_t shown = ::read(after[0], verdict, sizeof verdict);
+  ::close(after[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(shown, 0) << "something followed the record";
+  const std::string log = read_file(name);
+  ASSERT_EQ(log.size(), TIME_STAMP_WIDTH + OUT.size() + 2) << "a torn record";
+  EXPECT_TRUE(log.ends_with(OUT + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGQUIT, SIGRTMIN + 1),
+                         signal_name);
+
+// For a user other than root, a folder that loses its search permission hides
+// the log's name without removing it: the open log goes on taking records for
+// as long as a name leads to it.
+TEST(CheckLog, AFolderThatCannotBeSearchedKeepsALinkedLogTakingRecords) {
+  struct Case {
+    const char* what;
+    bool unlink_first;
+    int exit_code;
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {"still linked", false, 0, "GOOD   cat\r\nGOOD   dog\r\n"},
+      {"unlinked as well", true, common::FATAL_EXIT_CODE, ""},
+  };
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no user to drop root's privileges to";
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (::geteuid() == 0) dir.give_to(nobody->pw_uid, nobody->pw_gid);
+    const std::string name = (dir / "zavcheck.log").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) ::_exit(77);
+      common::set_fatal_report_fd(STDERR_FILENO);
+      CheckLog log(name);
+      if (!log.open()) ::_exit(1);
+      log.write_record("GOOD   cat");
+      if (c.unlink_first) ::unlink(name.c_str());
+      ::chmod(dir.path().c_str(), 0600);
+      log.write_record("GOOD   dog");
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dir.path().c_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop root's privileges";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << c.what << ": " << status;
+    if (c.log.empty()) continue;
+    std::string records;
+    for (const std::string& record : log_records(read_file(name))) records += record + "\r\n";
+    EXPECT_EQ(records, c.log) << c.what;
   }
 }
 
