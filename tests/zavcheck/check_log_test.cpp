@@ -8,7 +8,6 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -16,9 +15,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <chrono>
-#include <thread>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -28,6 +26,7 @@
 
 #include "common/fatal.h"
 #include "lock_holder.h"
+#include "process.h"
 #include "log_records.h"
 #include "files.h"
 #include "temp_dir.h"
@@ -403,6 +402,39 @@ TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGQUIT, SIGRTMIN + 1),
+                         signal_name);
+
+// The same in line mode, where no handler is installed: a line of 64 MB, the
+// signal sent as soon as the log is no longer empty. The record lands whole and
+// its verdict is never written.
+class CheckLogEndingSignalInLineMode : public ::testing::TestWithParam<int> {};
+
+TEST_P(CheckLogEndingSignalInLineMode, LeavesOnlyWholeRecordsAndNoVerdictAfterThem) {
+  TempDir dir;
+  std::string line;
+  for (int i = 0; i < (16 << 20); ++i) line += "cat ";
+  write_file(dir / "moves.txt", line + "\n");
+  const int in = ::open((dir / "moves.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open((dir / "verdicts.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const pid_t run = test_support::start({.program = ZAVCHECK_BINARY, .folder = dir.path(), .in = in, .out = out});
+  ::close(in);
+  ::close(out);
+  const std::string log_name = (dir / "zavcheck.log").string();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  struct stat info {};
+  while ((::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
+  }
+  ::kill(run, GetParam());
+  int status = 0;
+  ::waitpid(run, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  const std::string log = read_file(log_name);
+  EXPECT_TRUE(log.ends_with("cat\r\n")) << "a torn record of " << log.size() << " bytes";
+  EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string_view("GOOD  ").size() + line.size() + 2);
+  EXPECT_EQ(read_file(dir / "verdicts.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignalInLineMode, ::testing::Values(SIGTERM, SIGINT, SIGALRM),
                          signal_name);
 
 // For a user other than root, a folder that loses its search permission hides
