@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,23 @@ class Tmux {
   std::string command_;
 };
 
+// The program's run in a tmux window of 80 by 25 that starts `command` in `dir`,
+// up to the end of the run: a line checked, then resized by `resize` before
+// the run is ended at the exit question. What the window shows after that.
+std::string pane_after_a_run(const Tmux& tmux, const TempDir& dir, const std::string& command,
+                             const std::function<void()>& resize = {}) {
+  tmux("new-session -d -x 80 -y 25 -s t \"cd '" + dir.path().string() + "' && " + command + "\"");
+  EXPECT_TRUE(tmux.wait_for("check>"));
+  tmux("send-keys -t t cat Enter");
+  EXPECT_TRUE(tmux.wait_for("GOOD"));
+  if (resize) resize();
+  tmux("send-keys -t t Enter");
+  EXPECT_TRUE(tmux.wait_for("Do you want to end the program?"));
+  tmux("send-keys -t t y");
+  EXPECT_TRUE(tmux.wait_for("END"));
+  return tmux("capture-pane -p -e -t t");
+}
+
 // tmux keeps the cells of the alternate screen and shows them on the shell's
 // screen after a resize unless they were erased in the terminal's own colours.
 // With -e, capture-pane writes every cell's colours that are not the default
@@ -80,22 +98,31 @@ TEST(Handover, InTmuxAfterResizesNoCellOfTheShellsScreenKeepsTheProgramsColours)
   if (shell_output("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const Tmux tmux;
-  ASSERT_EQ(tmux("new-session -d -x 80 -y 25 -s t \"cd '" + dir.path().string() +
-                 "' && clear && printf 'MARKER\\n' && '" ZAVCHECK_PATH "'; printf 'END\\n'; sleep 30\""),
-            "");
-  ASSERT_TRUE(tmux.wait_for("check>"));
-  tmux("send-keys -t t cat Enter");
-  ASSERT_TRUE(tmux.wait_for("GOOD"));
-  tmux("resize-window -t t -x 60 -y 15");
-  std::this_thread::sleep_for(300ms);
-  tmux("resize-window -t t -x 100 -y 30");
-  std::this_thread::sleep_for(300ms);
-  tmux("send-keys -t t Enter");
-  ASSERT_TRUE(tmux.wait_for("Do you want to end the program?"));
-  tmux("send-keys -t t y");
-  ASSERT_TRUE(tmux.wait_for("END"));
-  const std::string pane = tmux("capture-pane -p -e -t t");
+  const std::string pane =
+      pane_after_a_run(tmux, dir, "clear && printf 'MARKER\\n' && '" ZAVCHECK_PATH "'; printf 'END\\n'; sleep 30", [&] {
+        tmux("resize-window -t t -x 60 -y 15");
+        std::this_thread::sleep_for(300ms);
+        tmux("resize-window -t t -x 100 -y 30");
+        std::this_thread::sleep_for(300ms);
+      });
   EXPECT_NE(pane.find("MARKER\nEND\n"), std::string::npos) << pane;
+  EXPECT_EQ(pane.find("\x1b["), std::string::npos) << "cells in colours:\n" << pane;
+}
+
+// GNU screen with its defaults has no alternate screen: the program draws on
+// the shell's screen, which must be left in the terminal's own colours. Seen
+// through tmux, which shows what screen draws.
+TEST(Handover, InGnuScreenWithoutAnAlternateScreenNoCellKeepsTheProgramsColours) {
+  if (shell_output("command -v tmux").empty() || shell_output("command -v screen").empty()) {
+    GTEST_SKIP() << "tmux or GNU screen is not installed";
+  }
+  TempDir dir;
+  const Tmux tmux;
+  const std::string session = "zavcheck-test-" + std::to_string(::getpid());
+  const std::string pane = pane_after_a_run(
+      tmux, dir,
+      "SCREENRC=/dev/null SYSSCREENRC=/dev/null screen -S " + session + " sh -c '" ZAVCHECK_PATH "; printf END; sleep 30'");
+  shell_output("screen -S " + session + " -X quit");
   EXPECT_EQ(pane.find("\x1b["), std::string::npos) << "cells in colours:\n" << pane;
 }
 
