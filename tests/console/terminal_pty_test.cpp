@@ -379,6 +379,16 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
 }
 
+// The child's part: one frame, then what read_key tells, up to the first key.
+void show_then_report_until_a_key(const Grid& grid, Point cursor, int report) {
+  Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  terminal.show(grid, cursor);
+  for (std::optional<std::uint8_t> key; !key;) {
+    key = terminal.read_key();
+    report_key(report, key);
+  }
+}
+
 // A stop gives the terminal back as found; going on takes it again (raw mode,
 // auto-wrap off) and draws the whole screen anew, cursor where it was, as the
 // shell has drawn over it meanwhile.
@@ -391,14 +401,7 @@ TEST_P(TerminalPtyStop, GivesTheTerminalBackThenTakesItAgainAndRedraws) {
   grid.at(80, 25) = Cell{'!', 0x1E};
   const Point cursor{5, 3};
   PtyChild child(
-      [&](int report) {
-        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-        terminal.show(grid, cursor);
-        for (std::optional<std::uint8_t> key; !key;) {
-          key = terminal.read_key();
-          report_key(report, key);
-        }
-      },
+      [&](int report) { show_then_report_until_a_key(grid, cursor, report); },
       {25, 80, 0, 0}, Start::JOB);
   // What a terminal that shows nothing yet is sent to show the grid.
   const std::string full_frame = std::string(START) + Renderer().frame(grid, cursor);
@@ -488,14 +491,7 @@ TEST_P(TerminalPtyStopInAFrame, FinishesTheFrameBeforeGivingBack) {
   const Grid grid = large_grid();
   const Point cursor{1, 1};
   PtyChild child(
-      [&](int report) {
-        Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-        terminal.show(grid, cursor);
-        for (std::optional<std::uint8_t> key; !key;) {
-          key = terminal.read_key();
-          report_key(report, key);
-        }
-      },
+      [&](int report) { show_then_report_until_a_key(grid, cursor, report); },
       {60, 200, 0, 0}, GetParam());
   const std::string full_frame = std::string(START) + Renderer().frame(grid, cursor);
   ASSERT_TRUE(child.wait_for_output(START));

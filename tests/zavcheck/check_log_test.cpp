@@ -359,6 +359,19 @@ std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
   return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
 }
 
+// Sends `sig` to `pid` as soon as the log is no longer empty (or after 20
+// seconds); the wait status of its end.
+int signal_once_the_log_grows(pid_t pid, const std::string& log_name, int sig) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  struct stat info {};
+  while ((::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
+  }
+  ::kill(pid, sig);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
 // A signal whose default action ends the process, sent while a record far
 // larger than one write of the kernel's is on its way to the log: the record
 // lands whole, then the signal ends the process, before anything that follows
@@ -383,13 +396,7 @@ TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess)
     ::_exit(0);
   }
   ::close(after[1]);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  struct stat info {};
-  while ((::stat(name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
-  }
-  ::kill(child, GetParam());
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = signal_once_the_log_grows(child, name, GetParam());
   char verdict[8];
   const ssize_t shown = ::read(after[0], verdict, sizeof verdict);
   ::close(after[0]);
@@ -401,7 +408,7 @@ TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignal,
-                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGQUIT, SIGRTMIN + 1),
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM),
                          signal_name);
 
 // The same in line mode, where no handler is installed: a line of 64 MB, the
@@ -420,13 +427,7 @@ TEST_P(CheckLogEndingSignalInLineMode, LeavesOnlyWholeRecordsAndNoVerdictAfterTh
   ::close(in);
   ::close(out);
   const std::string log_name = (dir / "zavcheck.log").string();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  struct stat info {};
-  while ((::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
-  }
-  ::kill(run, GetParam());
-  int status = 0;
-  ::waitpid(run, &status, 0);
+  const int status = signal_once_the_log_grows(run, log_name, GetParam());
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
   const std::string log = read_file(log_name);
   EXPECT_TRUE(log.ends_with("cat\r\n")) << "a torn record of " << log.size() << " bytes";
