@@ -359,12 +359,16 @@ std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
   return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
 }
 
-// Sends `sig` to `pid` as soon as the log is no longer empty (or after 20
-// seconds); the wait status of its end.
+// Sends `sig` to `pid` as soon as the log is no longer empty; the wait status
+// of its end. (A sanitizer build takes long to check a line of 64 MB.)
 int signal_once_the_log_grows(pid_t pid, const std::string& log_name, int sig) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   struct stat info {};
-  while ((::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) && std::chrono::steady_clock::now() < end) {
+  while (::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "the log stayed empty";
+      break;
+    }
   }
   ::kill(pid, sig);
   int status = 0;
