@@ -32,16 +32,6 @@ void show_alert(Console& con, std::string_view reason) {
   con.write(reason);  // light grey, as NORMVIDEO leaves it
 }
 
-bool open_log(Console& con, CheckLog& log) {
-  if (log.open()) return true;
-  show_alert(con, log.failure());
-  while (con.READKEY() == console::RESIZED) {  // the alert is all the work area holds
-    con.CLRSCR();
-    show_alert(con, log.failure());
-  }
-  return false;
-}
-
 // The right column and the bottom row of the screen the program uses.
 struct Layout {
   std::uint8_t X;
@@ -70,12 +60,74 @@ Layout lay_out(Console& con) {
   return screen;
 }
 
-void check_loop(Console& con, CheckLog& log) {
+// The alert, waiting for the key that ends the run; the alert is all the work
+// area holds.
+class Alert final : public Prompt {
+ public:
+  Alert(Console& con, std::string_view reason) : con_(con), reason_(reason) { show_alert(con_, reason_); }
+  bool feed(std::uint8_t /*key*/) override { return true; }
+  void draw() override {
+    con_.CLRSCR();
+    show_alert(con_, reason_);
+  }
+
+ private:
+  Console& con_;
+  std::string_view reason_;
+};
+
+// The screen of the run: it owns the layout and the wait for keys.
+class Session final : public Keyboard {
+ public:
+  explicit Session(Console& con) : con_(con), screen_(lay_out(con)) {}
+
+  // A resized screen is laid out afresh, the work area keeping what it showed
+  // as far as it fits; then the prompt shows its own text again.
+  void serve(Prompt& prompt) override {
+    for (;;) {
+      const console::Event event = con_.READKEY();
+      if (event.type == console::Event::Type::RESIZE) {
+        lay_out_again();
+        prompt.draw();
+      } else if (event.type == console::Event::Type::KEY && prompt.feed(event.key)) {
+        return;
+      }
+    }
+  }
+
+  // The whole screen, cleared.
+  void clear() {
+    con_.WINDOW(1, 1, screen_.X, screen_.Y);
+    con_.CLRSCR();
+  }
+
+ private:
+  // The colours in force stay those of the prompt that waits for the key.
+  void lay_out_again() {
+    const std::uint8_t attr = con_.TEXTATTR();
+    screen_ = lay_out(con_);
+    con_.keep_rows();
+    con_.TEXTCOLOR(attr);
+    con_.TEXTBACKGROUND(static_cast<std::uint8_t>(attr >> 4));
+  }
+
+  Console& con_;
+  Layout screen_;
+};
+
+bool open_log(Session& session, Console& con, CheckLog& log) {
+  if (log.open()) return true;
+  Alert alert(con, log.failure());
+  session.serve(alert);
+  return false;
+}
+
+void check_loop(Session& session, Console& con, CheckLog& log) {
   Verdict verdict;
   for (;;) {
-    const std::string TOCHECK = GETLINE(con);
+    const std::string TOCHECK = GETLINE(con, session);
     if (TOCHECK.empty()) {
-      if (ASKEXIT(con)) return;
+      if (ASKEXIT(con, session)) return;
       continue;
     }
     check_line(TOCHECK, verdict);
@@ -101,24 +153,15 @@ std::string notice_line() {
 }
 
 int run_console(Console& con, CheckLog& log) {
-  Layout screen = lay_out(con);
-  // A resized screen is laid out afresh, the work area keeping what it showed
-  // as far as it fits; the code waiting for the key shows its own text again.
-  con.on_resize([&con, &screen](const console::ScreenState& before) {
-    screen = lay_out(con);
-    con.keep_rows(before);
-  });
-
+  Session session(con);
   int code = CONSOLE_NO_LOG;
-  if (open_log(con, log)) {
-    check_loop(con, log);
+  if (open_log(session, con, log)) {
+    check_loop(session, con, log);
     log.close();
     code = CONSOLE_DONE;
   }
-  con.on_resize(nullptr);
-
-  con.WINDOW(1, 1, screen.X, screen.Y);
-  con.CLRSCR();
+  session.clear();
+  con.present();
   return code;
 }
 

@@ -1,7 +1,13 @@
 // The keyboard prompts of the checking loop: the line editor and the exit question.
 // Both write in the active window and colours that the caller has set.
+//
+// A prompt is fed one key at a time by whoever waits for the keys, and asked
+// to draw itself again when that one has laid the screen out afresh after a
+// resize (the console is then blank or holds the rows it kept, the cursor on
+// the row the prompt ended on).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,16 +19,75 @@ inline constexpr std::string_view PROMPT = "check> ";
 inline constexpr std::string_view EXIT_QUESTION =
     "Do you want to end the program? ('y' for yes, any other key for no)";
 
-// Shows the prompt, edits one line until Enter, blanks the row and leaves the
-// cursor at its column 1. Returns the normalised line; empty for a blank line.
-// After a resize the prompt and the line are written again from the row they
-// began on, wrapped when the window is now narrower than they are long; Enter
-// then blanks all their rows and leaves the cursor on the first.
-std::string GETLINE(console::Console& con);
+// Something on the screen that waits for keys.
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+  // Takes the next character READKEY gave; true once the prompt has what it
+  // asked for, and is not fed again.
+  virtual bool feed(std::uint8_t key) = 0;
+  // Writes itself again from the row it began on; the cursor is on the row
+  // it ended on.
+  virtual void draw() = 0;
+};
 
-// Asks whether to end the program; yes exactly for y or Y. Blanks the row the
-// cursor ends on and leaves the cursor at its column 1. After a resize the
-// question is written again from the row it began on.
-bool ASKEXIT(console::Console& con);
+// Waits for keys and feeds them to a prompt until it has what it asked for;
+// it owns the screen's layout, which it renews after a resize before asking
+// the prompt to draw itself again.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual void serve(Prompt& prompt) = 0;
+};
+
+// The line editor: shows the prompt when it starts and edits one line until
+// Enter, which blanks the rows it took and leaves the cursor at column 1 of
+// the first. A key without a character (0 and its code) changes nothing. A
+// window of 8 columns or fewer takes no letter, and a line longer than a
+// window made narrower allows takes none until it is short enough. Drawn
+// again, the prompt and the line are wrapped when the window is now narrower
+// than they are long.
+class LineEditor final : public Prompt {
+ public:
+  explicit LineEditor(console::Console& con);
+  bool feed(std::uint8_t key) override;
+  void draw() override;
+  // The line as normalised (empty for a blank line), once Enter has come.
+  std::string line() const;
+
+ private:
+  void type(std::uint8_t ch);
+  void rub_out();
+  void stop();
+
+  console::Console& con_;
+  std::string typed_;
+  std::uint32_t width_;  // of the window the text was last written in
+  bool code_next_ = false;  // a key's code follows the 0 just fed
+};
+
+// The exit question: shown when it starts, answered by any one key (a key
+// without a character with its code), which blanks the row the cursor ends on
+// and leaves the cursor at its column 1.
+class ExitQuestion final : public Prompt {
+ public:
+  explicit ExitQuestion(console::Console& con);
+  bool feed(std::uint8_t key) override;
+  void draw() override;
+  // Yes exactly for y or Y.
+  bool yes() const { return yes_; }
+
+ private:
+  console::Console& con_;
+  std::uint32_t width_;
+  bool code_next_ = false;
+  bool yes_ = false;
+};
+
+// One line from the line editor, its keys from `keyboard`.
+std::string GETLINE(console::Console& con, Keyboard& keyboard);
+
+// Asks whether to end the program, the answer from `keyboard`.
+bool ASKEXIT(console::Console& con, Keyboard& keyboard);
 
 }  // namespace zavcheck

@@ -152,8 +152,8 @@ TEST(MainRoutine, WithoutRoomForAWorkAreaRunsInTheBand) {
 TEST(MainRoutine, ATerminalBeyond255IsUsedFromItsTopLeft) {
   Session session({300, 300});
   session.run_until_out_of_keys("");
-  EXPECT_EQ(session.screen.backend.shown().width(), 255u);
-  EXPECT_EQ(session.screen.backend.shown().height(), 255u);
+  EXPECT_EQ(session.screen.shown().width(), 255u);
+  EXPECT_EQ(session.screen.shown().height(), 255u);
   EXPECT_EQ(session.screen.cell(254, 3).attr, BANNER);
   EXPECT_EQ(session.screen.cell(255, 1).attr, BAND);
   EXPECT_EQ(session.screen.cell(255, 255).attr, WORK);
@@ -194,7 +194,7 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 // The band as a run started at that size draws it: the banner centred across
 // the width in a field of one column less, by the rules of the start.
 void expect_laid_out(const Session& session, Point size) {
-  const auto& shown = session.screen.backend.shown();
+  const auto& shown = session.screen.shown();
   ASSERT_EQ((Point{shown.width(), shown.height()}), size);
   if (size.y <= 3) return;  // no band: the run goes on inside rows 1 to 3
   if (INSTRUCTION_LINE.size() < size.x - 1) {
