@@ -20,24 +20,12 @@ void blank_cursor_row(Console& con) {
   con.CLREOL();
 }
 
-// The row a prompt's text begins on, with the cursor right after `written`
-// characters written from column 1 in a window `width` columns wide: as the
-// cursor leaves the last column at once, `written` / `width` rows above its
-// own. A row scrolled out above the window is gone: then the window's top row.
-std::uint32_t first_row(const Console& con, std::size_t written, std::uint32_t width) {
+// Writes a prompt's text again from column 1 of row `first`, and blanks what
+// the text held before beyond its new end, up to the cursor's row. Rows
+// scrolled out before scroll out again.
+void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::uint32_t first) {
   const std::uint32_t last = con.WHEREY();
-  const std::size_t above = written / width;
-  return last > above ? last - static_cast<std::uint32_t>(above) : 1;
-}
-
-// Writes a prompt's text (its fixed part, then what was typed) again from
-// column 1 of the row it begins on, and blanks what the text held before
-// beyond its new end; for `written` and `width` see first_row. Rows scrolled
-// out before scroll out again.
-void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::size_t written,
-             std::uint32_t width) {
-  const std::uint32_t last = con.WHEREY();
-  con.GOTOXY(1, static_cast<std::uint8_t>(first_row(con, written, width)));
+  con.GOTOXY(1, static_cast<std::uint8_t>(first));
   con.write(fixed);
   con.write(typed);
   con.CLREOL();
@@ -52,7 +40,31 @@ void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::
 
 }  // namespace
 
-LineEditor::LineEditor(Console& con) : con_(con), width_(window_width(con)) { con_.write(PROMPT); }
+WrittenPrompt::WrittenPrompt(Console& con, std::string_view fixed)
+    : con_(con), fixed_(fixed), width_(window_width(con)) {
+  con_.write(fixed_);
+}
+
+void WrittenPrompt::draw() { draw_from(first_row()); }
+
+void WrittenPrompt::draw_on_cursor_row() { draw_from(con_.WHEREY()); }
+
+// With the cursor right after the text written from column 1 in a window
+// width_ columns wide: as the cursor leaves the last column at once, length /
+// width_ rows above its own. A row scrolled out above the window is gone: then
+// the window's top row.
+std::uint32_t WrittenPrompt::first_row(std::size_t extra) const {
+  const std::uint32_t last = con_.WHEREY();
+  const std::size_t above = (fixed_.size() + typed().size() + extra) / width_;
+  return last > above ? last - static_cast<std::uint32_t>(above) : 1;
+}
+
+void WrittenPrompt::draw_from(std::uint32_t first) {
+  rewrite(con_, fixed_, typed(), first);
+  width_ = window_width(con_);
+}
+
+LineEditor::LineEditor(Console& con) : WrittenPrompt(con, PROMPT) {}
 
 bool LineEditor::feed(std::uint8_t key) {
   if (code_next_) {
@@ -68,11 +80,6 @@ bool LineEditor::feed(std::uint8_t key) {
     type(key);
   }
   return false;
-}
-
-void LineEditor::draw() {
-  rewrite(con_, PROMPT, typed_, PROMPT.size() + typed_.size(), width_);
-  width_ = window_width(con_);
 }
 
 std::string LineEditor::line() const {
@@ -97,13 +104,13 @@ void LineEditor::rub_out() {
     con_.write("\b");
     con_.CLREOL();
   } else {  // the character stood on the row above: a line wrapped in a window made narrower
-    rewrite(con_, PROMPT, typed_, PROMPT.size() + typed_.size() + 1, width_);
+    draw_from(first_row(1));
   }
 }
 
 // Every row of a line wrapped in a window made narrower, not just the last.
 void LineEditor::stop() {
-  const std::uint32_t first = first_row(con_, PROMPT.size() + typed_.size(), width_);
+  const std::uint32_t first = first_row();
   for (std::uint32_t y = con_.WHEREY(); y > first; --y) {
     blank_cursor_row(con_);
     con_.GOTOXY(1, static_cast<std::uint8_t>(y - 1));
@@ -111,9 +118,7 @@ void LineEditor::stop() {
   blank_cursor_row(con_);
 }
 
-ExitQuestion::ExitQuestion(Console& con) : con_(con), width_(window_width(con)) {
-  con_.write(EXIT_QUESTION);
-}
+ExitQuestion::ExitQuestion(Console& con) : WrittenPrompt(con, EXIT_QUESTION) {}
 
 bool ExitQuestion::feed(std::uint8_t key) {
   if (!code_next_ && key == EXTENDED_KEY) {
@@ -123,11 +128,6 @@ bool ExitQuestion::feed(std::uint8_t key) {
   yes_ = !code_next_ && (key == 'y' || key == 'Y');
   blank_cursor_row(con_);
   return true;
-}
-
-void ExitQuestion::draw() {
-  rewrite(con_, EXIT_QUESTION, {}, EXIT_QUESTION.size(), width_);
-  width_ = window_width(con_);
 }
 
 std::string GETLINE(Console& con, Keyboard& keyboard) {

@@ -29,6 +29,9 @@ class Prompt {
   // Writes itself again from the row it began on; the cursor is on the row
   // it ended on.
   virtual void draw() = 0;
+  // Writes itself again from column 1 of the cursor's row, on rows that the
+  // caller has blanked from there down.
+  virtual void draw_on_cursor_row() = 0;
 };
 
 // Waits for keys and feeds them to a prompt until it has what it asked for;
@@ -40,46 +43,63 @@ class Keyboard {
   virtual void serve(Prompt& prompt) = 0;
 };
 
+// A prompt whose text is a fixed part, shown when it starts, then what has
+// been typed. Drawn again, the text is wrapped when the window is now narrower
+// than it is long.
+class WrittenPrompt : public Prompt {
+ public:
+  void draw() override;
+  void draw_on_cursor_row() override;
+
+ protected:
+  WrittenPrompt(console::Console& con, std::string_view fixed);
+  // What has been typed after the fixed part.
+  virtual std::string_view typed() const { return {}; }
+  // The row the text begins on, were it `extra` characters longer.
+  std::uint32_t first_row(std::size_t extra = 0) const;
+  // Writes the text again from column 1 of row `first`.
+  void draw_from(std::uint32_t first);
+
+  console::Console& con_;
+
+ private:
+  std::string_view fixed_;
+  std::uint32_t width_;  // of the window the text was last written in
+};
+
 // The line editor: shows the prompt when it starts and edits one line until
 // Enter, which blanks the rows it took and leaves the cursor at column 1 of
 // the first. A key without a character (0 and its code) changes nothing. A
 // window of 8 columns or fewer takes no letter, and a line longer than a
-// window made narrower allows takes none until it is short enough. Drawn
-// again, the prompt and the line are wrapped when the window is now narrower
-// than they are long.
-class LineEditor final : public Prompt {
+// window made narrower allows takes none until it is short enough.
+class LineEditor final : public WrittenPrompt {
  public:
   explicit LineEditor(console::Console& con);
   bool feed(std::uint8_t key) override;
-  void draw() override;
   // The line as normalised (empty for a blank line), once Enter has come.
   std::string line() const;
 
  private:
+  std::string_view typed() const override { return typed_; }
   void type(std::uint8_t ch);
   void rub_out();
   void stop();
 
-  console::Console& con_;
   std::string typed_;
-  std::uint32_t width_;  // of the window the text was last written in
   bool code_next_ = false;  // a key's code follows the 0 just fed
 };
 
 // The exit question: shown when it starts, answered by any one key (a key
 // without a character with its code), which blanks the row the cursor ends on
 // and leaves the cursor at its column 1.
-class ExitQuestion final : public Prompt {
+class ExitQuestion final : public WrittenPrompt {
  public:
   explicit ExitQuestion(console::Console& con);
   bool feed(std::uint8_t key) override;
-  void draw() override;
   // Yes exactly for y or Y.
   bool yes() const { return yes_; }
 
  private:
-  console::Console& con_;
-  std::uint32_t width_;
   bool code_next_ = false;
   bool yes_ = false;
 };
