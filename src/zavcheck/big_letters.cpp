@@ -5,7 +5,6 @@
 namespace zavcheck {
 namespace {
 
-constexpr std::size_t DOTS = 5;  // a letter's width in dots
 constexpr std::size_t CELLS_PER_DOT = 2;
 
 struct Letter {
