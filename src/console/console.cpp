@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace console {
 namespace {
@@ -47,9 +46,7 @@ Console::Console(Backend& backend)
       left_(1),
       top_(1),
       right_(grid_.width()),
-      bottom_(grid_.height()) {
-  show();
-}
+      bottom_(grid_.height()) {}
 
 std::uint32_t Console::WINDMINX() const { return left_; }
 std::uint32_t Console::WINDMINY() const { return top_; }
@@ -66,7 +63,7 @@ void Console::WINDOW(std::uint8_t left, std::uint8_t top, std::uint8_t right,
   right_ = right;
   bottom_ = bottom;
   cursor_ = {left_, top_};
-  show();
+  changed();
 }
 
 // Foreground in bits 0-3 and the bright background in bit 7; the background's
@@ -84,12 +81,12 @@ void Console::NORMVIDEO() { attr_ = LIGHTGRAY; }
 void Console::CLRSCR() {
   clear_cells(left_, right_, top_, bottom_);
   cursor_ = {left_, top_};
-  show();
+  changed();
 }
 
 void Console::CLREOL() {
   clear_cells(cursor_.x, right_, cursor_.y, cursor_.y);
-  show();
+  changed();
 }
 
 void Console::GOTOXY(std::uint8_t x, std::uint8_t y) {
@@ -98,50 +95,60 @@ void Console::GOTOXY(std::uint8_t x, std::uint8_t y) {
   const std::uint32_t row = top_ + y - 1;
   if (column > right_ || row > bottom_) return;
   cursor_ = {column, row};
-  show();
+  changed();
 }
 
+std::uint32_t Console::WHEREX() const { return cursor_.x - left_ + 1; }
 std::uint32_t Console::WHEREY() const { return cursor_.y - top_ + 1; }
 
-int Console::READKEY() {
+Event Console::READKEY(Deadline deadline) {
+  present();
   for (;;) {
-    const std::optional<std::uint8_t> key = backend_.read_key();
-    if (!key) {
-      if (take_new_size()) return RESIZED;
-      continue;
+    const Event event = backend_.read_key(deadline);
+    switch (event.type) {
+      case Event::Type::TIMEOUT:
+        return event;
+      case Event::Type::RESIZE:
+        if (take_new_size()) return {Event::Type::RESIZE, 0, {grid_.width(), grid_.height()}};
+        continue;
+      case Event::Type::KEY:
+        break;
     }
     // A key's code after its lead-in 0 is no Ctrl+L, even as 12 (Alt+minus).
-    if (*key == CTRL_L && !extended_code_next_) {
+    if (event.key == CTRL_L && !extended_code_next_) {
       backend_.redraw();
       continue;
     }
-    extended_code_next_ = *key == 0 && !extended_code_next_;
-    return *key;
+    extended_code_next_ = event.key == 0 && !extended_code_next_;
+    return event;
   }
 }
 
-void Console::on_resize(ResizeHandler handler) { on_resize_ = std::move(handler); }
+Clock::time_point Console::now() { return backend_.now(); }
 
-// The colours in force stay those of the code that waits for the key, whatever
-// the handler sets.
+void Console::present() {
+  if (!changed_) return;
+  backend_.show(grid_, cursor_);
+  changed_ = false;
+}
+
 bool Console::take_new_size() {
   const Point size = usable_size(backend_.screen_size());
   if (size == Point{grid_.width(), grid_.height()}) return false;
-  const ScreenState before{std::move(grid_), {left_, top_, right_, bottom_}, cursor_};
-  const std::uint8_t attr = attr_;
+  before_resize_.emplace(ScreenState{std::move(grid_), {left_, top_, right_, bottom_}, cursor_});
   grid_ = Grid(size.x, size.y);
   left_ = 1;
   top_ = 1;
   right_ = size.x;
   bottom_ = size.y;
   cursor_ = {1, 1};
-  if (on_resize_) on_resize_(before);
-  attr_ = attr;
-  show();
+  changed();
   return true;
 }
 
-void Console::keep_rows(const ScreenState& before) {
+void Console::keep_rows() {
+  if (!before_resize_) return;
+  const ScreenState& before = *before_resize_;
   const std::uint32_t rows = std::min(before.cursor.y - before.window.top + 1, bottom_ - top_ + 1);
   const std::uint32_t first = before.cursor.y - rows + 1;
   const std::uint32_t columns = std::min(before.window.right - before.window.left + 1, right_ - left_ + 1);
@@ -151,7 +158,7 @@ void Console::keep_rows(const ScreenState& before) {
     }
   }
   cursor_ = {std::min(left_ + (before.cursor.x - before.window.left), right_), top_ + rows - 1};
-  show();
+  changed();
 }
 
 void Console::write(std::string_view text) {
@@ -172,7 +179,7 @@ void Console::write(std::string_view text) {
         put(ch);
     }
   }
-  show();
+  changed();
 }
 
 void Console::writeln(std::string_view text) {
@@ -217,7 +224,5 @@ void Console::clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t
     for (std::uint32_t x = left; x <= right; ++x) grid_.at(x, y) = Cell{' ', attr_};
   }
 }
-
-void Console::show() { backend_.show(grid_, cursor_); }
 
 }  // namespace console

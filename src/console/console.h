@@ -1,15 +1,16 @@
 // The console facility: a grid of character cells with one active window, the
-// text-window operations the program draws with, and single-key reading.
+// text-window operations the program draws with, and the wait for a key.
 //
-// The facility keeps the grid itself and hands it to a back end after every
-// operation that changes the grid or the cursor, so that what the back end shows
-// always equals the grid. Two back ends: the terminal (terminal.h) and an
-// in-memory one for tests (memory_backend.h).
+// The facility keeps the grid itself and hands it to a back end once before
+// every wait for a key (and when asked to, by present), so that what the back
+// end shows at every wait equals the grid, in one frame however many operations
+// drew it. Two back ends: the terminal (terminal.h) and an in-memory one for
+// tests (memory_backend.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,23 @@ struct Point {
 // larger screen is used from its top-left corner.
 inline constexpr std::uint32_t MAX_SCREEN = 255;
 
-// What READKEY returns instead of a character when the screen changed size:
-// outside the range of the characters, which are 0 to 255.
-inline constexpr int RESIZED = 0x100;
+// The clock of the deadlines a wait for a key can be given; the back end tells
+// its time, so that tests can run it by hand.
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+// What a wait for a key returns.
+struct Event {
+  enum class Type {
+    KEY,      // `key` is the next character
+    RESIZE,   // the screen changed size: `size` is the new one
+    TIMEOUT,  // the deadline given to the wait passed first
+  };
+  Type type = Type::KEY;
+  std::uint8_t key = 0;
+  Point size;
+  bool operator==(const Event&) const = default;
+};
 
 class Grid {
  public:
@@ -80,23 +95,21 @@ class Backend {
   // told of a change; a zero in either dimension means it could not be read,
   // and the facility then takes 80 by 25.
   virtual Point screen_size() = 0;
-  // Makes the shown screen equal the grid, with the cursor at `cursor` (absolute).
-  // A failure to show ends the run (exit 217).
+  // The time on the clock of the deadlines read_key is given.
+  virtual Clock::time_point now() = 0;
+  // Makes the shown screen equal the grid, with the cursor at `cursor` (absolute),
+  // as one frame. A failure to show ends the run (exit 217).
   virtual void show(const Grid& grid, Point cursor) = 0;
   // Shows the last grid again in full, for a screen that something else has
   // drawn over.
   virtual void redraw() = 0;
-  // Waits for and returns the next character READKEY delivers: a key without a
-  // character of its own arrives as 0 and then its extended code, over two calls
-  // (never with anything between them). Nothing instead of a character when the
-  // screen's size may have changed since the last call.
-  virtual std::optional<std::uint8_t> read_key() = 0;
+  // Waits for the next character READKEY delivers, at most until `deadline`
+  // when there is one: a key without a character of its own arrives as 0 and
+  // then its extended code, over two calls (never with anything between them).
+  // RESIZE (its size left unset) when the screen's size may have changed since
+  // the last call; TIMEOUT once the deadline has passed, never before it.
+  virtual Event read_key(Deadline deadline) = 0;
 };
-
-// Lays the screen out again after it changed size. Called by READKEY with the
-// screen as it was; the console has the new size by then, blank, with the whole
-// screen as the active window and the cursor at its top left.
-using ResizeHandler = std::function<void(const ScreenState& before)>;
 
 class Console {
  public:
@@ -115,22 +128,33 @@ class Console {
   void CLRSCR();
   void CLREOL();
   void GOTOXY(std::uint8_t x, std::uint8_t y);
+  // The cursor's column and row in the active window, from 1.
+  std::uint32_t WHEREX() const;
   std::uint32_t WHEREY() const;
 
-  // The next character of a key (see Backend::read_key), or RESIZED once the
-  // screen has changed size: the console has then taken the new size (at most
-  // MAX_SCREEN by MAX_SCREEN) and the resize handler has laid it out again; the
-  // caller shows afresh what it was showing at the cursor. Ctrl+L never arrives:
-  // it shows the whole screen again from the console's cells.
-  int READKEY();
-  void on_resize(ResizeHandler handler);
+  // Shows what has been drawn, then waits for the next event: a character of a
+  // key (see Backend::read_key); a resize, once the screen has changed size in
+  // a way the console uses; or, with a deadline, TIMEOUT when it passes first.
+  // After a resize the console has the new size (at most MAX_SCREEN by
+  // MAX_SCREEN), blank, with the whole screen as the active window, the cursor
+  // at its top left and the colours kept: the caller lays it out again (see
+  // keep_rows) and shows afresh what it was showing. Ctrl+L never arrives: it
+  // shows the whole screen again from the console's cells.
+  Event READKEY(Deadline deadline = std::nullopt);
+  // The time on the clock of READKEY's deadlines.
+  Clock::time_point now();
+  // Hands what has been drawn since the last wait to the back end, for a screen
+  // that is to be seen without a wait (the last one, before the terminal is
+  // given back).
+  void present();
 
-  // After a resize: shows rows of the window `before` had, from its top row to
-  // the cursor's row, in the active window from its top, as many as fit, the
-  // rows nearest the cursor first. Each keeps its cells from the window's left
-  // column on, cut at the active window's width. The cursor goes to the row
-  // that was the cursor's, at its column or the window's right edge if nearer.
-  void keep_rows(const ScreenState& before);
+  // After a resize: shows rows of the window the screen had before it, from
+  // its top row to the cursor's row, in the active window from its top, as
+  // many as fit, the rows nearest the cursor first. Each keeps its cells from
+  // the window's left column on, cut at the active window's width. The cursor
+  // goes to the row that was the cursor's, at its column or the window's right
+  // edge if nearer. Nothing before the first resize.
+  void keep_rows();
 
   // Write and write-line: every character at the cursor in TEXTATTR; from the
   // window's last column the cursor moves at once to the next row, and a move
@@ -138,7 +162,6 @@ class Console {
   // new row blank in TEXTATTR. 13 goes to the window's left edge, 10 one row
   // down, 8 one column left (never past the left edge, erasing nothing), 7 does
   // nothing; every other code shows as a character. writeln ends with 13 10.
-  // Each call is on the screen when it returns.
   void write(std::string_view text);
   void writeln(std::string_view text = {});
 
@@ -152,7 +175,7 @@ class Console {
   void clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t top,
                    std::uint32_t bottom);
   bool take_new_size();
-  void show();
+  void changed() { changed_ = true; }
 
   Backend& backend_;
   Grid grid_;
@@ -163,7 +186,8 @@ class Console {
   std::uint32_t bottom_;
   Point cursor_;
   std::uint8_t attr_ = LIGHTGRAY;
-  ResizeHandler on_resize_;
+  std::optional<ScreenState> before_resize_;  // the screen as the last resize found it
+  bool changed_ = true;  // drawn since the back end was last shown the grid
   bool extended_code_next_ = false;  // the last character READKEY gave was a key's lead-in 0
 };
 

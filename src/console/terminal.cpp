@@ -37,6 +37,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -605,17 +606,31 @@ void Terminal::redraw() {
   send(renderer_.redraw());
 }
 
-std::optional<std::uint8_t> Terminal::read_key() {
-  using Clock = std::chrono::steady_clock;
+Clock::time_point Terminal::now() { return Clock::now(); }
+
+namespace {
+
+// The shorter of the decoder's wait and the time left before the deadline.
+std::optional<KeyDecoder::Duration> shorter_wait(std::optional<KeyDecoder::Duration> wait,
+                                                 Deadline deadline, Clock::time_point now) {
+  if (!deadline) return wait;
+  const KeyDecoder::Duration left = *deadline - now;
+  return wait ? std::min(*wait, left) : left;
+}
+
+}  // namespace
+
+Event Terminal::read_key(Deadline deadline) {
   for (;;) {
-    if (const auto ch = decoder_.next()) return *ch;
+    if (const auto ch = decoder_.next()) return {Event::Type::KEY, *ch, {}};
     take_back_after_stop();
     if (saved.resized != 0) {
       saved.resized = 0;
-      return std::nullopt;
+      return {Event::Type::RESIZE, 0, {}};
     }
     const auto start = Clock::now();
-    const int ready = wait_for_input(in_fd_, decoder_.wait());
+    if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}};
+    const int ready = wait_for_input(in_fd_, shorter_wait(decoder_.wait(), deadline, start));
     if (ready < 0 && errno != EINTR) {
       common::fatal("cannot wait for a key from the terminal: " + error_text());
     }

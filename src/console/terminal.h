@@ -73,7 +73,8 @@ class Terminal final : public Backend {
   Point screen_size() override;
   void show(const Grid& grid, Point cursor) override;
   void redraw() override;
-  std::optional<std::uint8_t> read_key() override;
+  Clock::time_point now() override;
+  Event read_key(Deadline deadline) override;
 
  private:
   void take_back_after_stop();

@@ -1,7 +1,8 @@
 // zavcheck: checks the words of a move against the word list compiled into the
 // program. On a terminal it runs the interactive checker; with standard input or
-// output redirected it checks line by line, for scripts. --help and --version
-// answer without opening the log or touching the terminal.
+// output redirected it checks line by line, for scripts, whatever the options of
+// the console say. --help, --version and a refused command line answer without
+// opening the log or touching the terminal.
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,7 +60,7 @@ int main(int argc, char* argv[]) {
 
   console::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   console::Console con(terminal);
-  const int code = zavcheck::run_console(con, log);
+  const int code = zavcheck::run_console(con, log, request.console);
   terminal.restore();
   return code;
 }

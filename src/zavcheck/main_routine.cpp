@@ -1,9 +1,13 @@
 #include "zavcheck/main_routine.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/thousands.h"
 #include "zav/zav.h"
+#include "zavcheck/big_letters.h"
 #include "zavcheck/check.h"
 #include "zavcheck/prompts.h"
 #include "zavcheck/text.h"
@@ -30,16 +34,6 @@ void show_alert(Console& con, std::string_view reason) {
   con.write(ALERT_LINE_2);
   con.writeln();
   con.write(reason);  // light grey, as NORMVIDEO leaves it
-}
-
-bool open_log(Console& con, CheckLog& log) {
-  if (log.open()) return true;
-  show_alert(con, log.failure());
-  while (con.READKEY() == console::RESIZED) {  // the alert is all the work area holds
-    con.CLRSCR();
-    show_alert(con, log.failure());
-  }
-  return false;
 }
 
 // The right column and the bottom row of the screen the program uses.
@@ -70,19 +64,165 @@ Layout lay_out(Console& con) {
   return screen;
 }
 
-void check_loop(Console& con, CheckLog& log) {
+// The alert, waiting for the key that ends the run; the alert is all the work
+// area holds.
+class Alert final : public Prompt {
+ public:
+  Alert(Console& con, std::string_view reason) : con_(con), reason_(reason) { show_alert(con_, reason_); }
+  bool feed(std::uint8_t /*key*/) override { return true; }
+  void draw() override {
+    con_.CLRSCR();
+    show_alert(con_, reason_);
+  }
+  void draw_on_cursor_row() override { draw(); }
+
+ private:
+  Console& con_;
+  std::string_view reason_;
+};
+
+std::uint8_t verdict_colour(bool good) { return good ? console::LIGHTGREEN : console::LIGHTMAGENTA; }
+
+// The verdict line in its colour; the cursor then at column 1 of the next row.
+void show_verdict_line(Console& con, bool good, std::string_view shown) {
+  con.TEXTCOLOR(verdict_colour(good));
+  con.writeln(shown);
+  con.NORMVIDEO();
+}
+
+// The verdict's word in large letters from the work area's first row, centred
+// as PADCENTER centres, its dots painted in the verdict's colour on the work
+// area's black, the cursor then at column 1 below a blank row. Nothing where
+// the letters, the blank row, the verdict line and the prompt below do not fit.
+void show_big_word(Console& con, bool good) {
+  const std::vector<std::string> rows = big_letters(good ? "GOOD" : "BAD");
+  const std::uint32_t width = con.WINDMAXX() - con.WINDMINX() + 1;
+  const std::uint32_t height = con.WINDMAXY() - con.WINDMINY() + 1;
+  if (rows.front().size() > width || height < BIG_ROWS + 3) return;
+  const std::uint32_t left = width / 2 - static_cast<std::uint32_t>(rows.front().size()) / 2 + 1;
+  const std::uint8_t colour = verdict_colour(good);
+  for (std::uint32_t y = 0; y < BIG_ROWS; ++y) {
+    const std::string& row = rows[y];
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      if (row[x] == ' ') continue;
+      con.GOTOXY(static_cast<std::uint8_t>(left + x), static_cast<std::uint8_t>(y + 1));
+      // A bright background: the background's colour bits, then bit 7 with the foreground.
+      con.TEXTBACKGROUND(colour);
+      con.TEXTCOLOR(static_cast<std::uint8_t>(0x80 | colour));
+      con.write(" ");
+      con.NORMVIDEO();
+    }
+  }
+  con.GOTOXY(1, static_cast<std::uint8_t>(BIG_ROWS + 2));
+}
+
+// The screen of the run: it owns the layout, the verdict on show and the wait
+// for keys.
+class Session final : public Keyboard {
+ public:
+  Session(Console& con, const ConsoleOptions& options)
+      : con_(con), options_(options), screen_(lay_out(con)) {}
+
+  // A resized screen is laid out afresh, the work area keeping what it showed
+  // as far as it fits (or showing the large verdict again), then the prompt
+  // shows its own text again. When the verdict's time is up, the work area is
+  // cleared and the prompt written on its first row.
+  void serve(Prompt& prompt) override {
+    for (;;) {
+      const console::Event event = con_.READKEY(clear_at_);
+      switch (event.type) {
+        case console::Event::Type::KEY:
+          if (prompt.feed(event.key)) return;
+          break;
+        case console::Event::Type::RESIZE:
+          lay_out_again(prompt);
+          break;
+        case console::Event::Type::TIMEOUT:
+          clear_verdict(prompt);
+          break;
+      }
+    }
+  }
+
+  // Below the row the cursor is on; with --big alone in the work area. Its
+  // time starts now.
+  void show_verdict(const Verdict& verdict) {
+    if (options_.big) {
+      big_ = BigVerdict{verdict.good, verdict.shown};
+      show_big_verdict();
+    } else {
+      show_verdict_line(con_, verdict.good, verdict.shown);
+    }
+    if (options_.clear_after) clear_at_ = con_.now() + *options_.clear_after;
+  }
+
+  // The whole screen, cleared.
+  void clear() {
+    con_.WINDOW(1, 1, screen_.X, screen_.Y);
+    con_.CLRSCR();
+  }
+
+ private:
+  struct BigVerdict {
+    bool good;
+    std::string shown;
+  };
+
+  // The work area cleared, the large word where it fits, the verdict line;
+  // the cursor then at column 1 of the next row.
+  void show_big_verdict() {
+    con_.CLRSCR();
+    show_big_word(con_, big_->good);
+    show_verdict_line(con_, big_->good, big_->shown);
+  }
+
+  // The colours in force stay those of the prompt that waits for the key.
+  void lay_out_again(Prompt& prompt) {
+    const std::uint8_t attr = con_.TEXTATTR();
+    screen_ = lay_out(con_);
+    if (big_) {
+      show_big_verdict();
+      prompt.draw_on_cursor_row();
+    } else {
+      con_.keep_rows();
+      prompt.draw();
+    }
+    con_.TEXTCOLOR(attr);
+    con_.TEXTBACKGROUND(static_cast<std::uint8_t>(attr >> 4));
+  }
+
+  void clear_verdict(Prompt& prompt) {
+    clear_at_.reset();
+    big_.reset();
+    con_.CLRSCR();
+    prompt.draw_on_cursor_row();
+  }
+
+  Console& con_;
+  const ConsoleOptions options_;
+  Layout screen_;
+  console::Deadline clear_at_;     // when the verdict on show leaves the screen
+  std::optional<BigVerdict> big_;  // with --big, the verdict on show
+};
+
+bool open_log(Session& session, Console& con, CheckLog& log) {
+  if (log.open()) return true;
+  Alert alert(con, log.failure());
+  session.serve(alert);
+  return false;
+}
+
+void check_loop(Session& session, Console& con, CheckLog& log) {
   Verdict verdict;
   for (;;) {
-    const std::string TOCHECK = GETLINE(con);
+    const std::string TOCHECK = GETLINE(con, session);
     if (TOCHECK.empty()) {
-      if (ASKEXIT(con)) return;
+      if (ASKEXIT(con, session)) return;
       continue;
     }
     check_line(TOCHECK, verdict);
-    con.TEXTCOLOR(verdict.good ? console::LIGHTGREEN : console::LIGHTMAGENTA);
     log.write_record(verdict.OUT);  // the log has the record before the screen shows it
-    con.writeln(verdict.shown);
-    con.NORMVIDEO();
+    session.show_verdict(verdict);
   }
 }
 
@@ -100,25 +240,16 @@ std::string notice_line() {
   return line;
 }
 
-int run_console(Console& con, CheckLog& log) {
-  Layout screen = lay_out(con);
-  // A resized screen is laid out afresh, the work area keeping what it showed
-  // as far as it fits; the code waiting for the key shows its own text again.
-  con.on_resize([&con, &screen](const console::ScreenState& before) {
-    screen = lay_out(con);
-    con.keep_rows(before);
-  });
-
+int run_console(Console& con, CheckLog& log, const ConsoleOptions& options) {
+  Session session(con, options);
   int code = CONSOLE_NO_LOG;
-  if (open_log(con, log)) {
-    check_loop(con, log);
+  if (open_log(session, con, log)) {
+    check_loop(session, con, log);
     log.close();
     code = CONSOLE_DONE;
   }
-  con.on_resize(nullptr);
-
-  con.WINDOW(1, 1, screen.X, screen.Y);
-  con.CLRSCR();
+  session.clear();
+  con.present();
   return code;
 }
 

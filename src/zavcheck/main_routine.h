@@ -1,6 +1,8 @@
 // The interactive run: header band and banner, the checking loop, the orderly end.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -26,9 +28,26 @@ inline constexpr std::string_view ALERT_LINE_2 =
 inline constexpr int CONSOLE_DONE = 0;    // the user ended it
 inline constexpr int CONSOLE_NO_LOG = 2;  // the log could not be opened, as in line mode
 
+// What the options change in the run at the console; nothing of it reaches
+// the log.
+struct ConsoleOptions {
+  // How long each verdict stays: then the work area is cleared and the row
+  // the cursor is on (the prompt with what has been typed, or the exit
+  // question) is written again on its first row. None: until it scrolls away.
+  std::optional<std::chrono::seconds> clear_after;
+  // Each verdict alone in the work area: GOOD or BAD in large letters, a
+  // blank row, the verdict line; the verdict line alone where the letters do
+  // not fit.
+  bool big = false;
+};
+
+// The least seconds and the most that clear_after takes.
+inline constexpr int CLEAR_AFTER_MIN = 1;
+inline constexpr int CLEAR_AFTER_MAX = 3600;
+
 // Runs the program on the console until the user ends it; returns the exit code.
 // Input and output failures end the process from within (exit code 217). The
 // alert for a log that cannot be opened names the reason on a line of its own.
-int run_console(console::Console& con, CheckLog& log);
+int run_console(console::Console& con, CheckLog& log, const ConsoleOptions& options = {});
 
 }  // namespace zavcheck

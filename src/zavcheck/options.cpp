@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,19 +31,59 @@ std::string quoted(std::string_view argument) {
   return text;
 }
 
-Request refusal(std::string_view problem, std::string_view argument) {
+// The problem, then the argument it is about when there is one.
+Request refusal(std::string_view problem, std::optional<std::string_view> argument) {
   std::string text = "zavcheck: ";
   text += problem;
-  text += ' ';
-  text += quoted(argument);
+  if (argument) {
+    text += ' ';
+    text += quoted(*argument);
+  }
   text += "\nTry 'zavcheck --help' for more information.\n";
-  return {false, STDERR_FILENO, std::move(text), OPTIONS_REFUSED};
+  return {false, STDERR_FILENO, std::move(text), OPTIONS_REFUSED, {}};
+}
+
+constexpr std::string_view CLEAR_AFTER_RANGE = "--clear-after takes a whole number of seconds from 1 to 3600";
+
+// The seconds of --clear-after: digits only, from CLEAR_AFTER_MIN to CLEAR_AFTER_MAX.
+std::optional<std::chrono::seconds> whole_seconds(std::string_view value) {
+  if (value.empty() || value.size() > 4) return std::nullopt;
+  int seconds = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds < CLEAR_AFTER_MIN || seconds > CLEAR_AFTER_MAX) return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
+// The options of a run at the console, in any order; a later one of the same
+// name overrides an earlier one.
+Request console_run(std::span<const char* const> arguments) {
+  Request run;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--big") {
+      run.console.big = true;
+    } else if (argument == "--clear-after") {
+      if (i + 1 == arguments.size()) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
+      const std::string_view value = arguments[++i];
+      run.console.clear_after = whole_seconds(value);
+      if (!run.console.clear_after) return refusal(std::string(CLEAR_AFTER_RANGE) + ", not", value);
+    } else {
+      // --help and --version are known, but only alone.
+      const bool known = argument == "--help" || argument == "-h" || argument == "--version";
+      return refusal(argument.starts_with('-') && !known ? "unknown option" : "unexpected argument", argument);
+    }
+  }
+  return run;
 }
 
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: zavcheck [--help | --version]\n"
+  return "Usage: zavcheck [--big] [--clear-after SECONDS]\n"
+         "       zavcheck --help | --version\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
          "At a terminal, type the words on one line and press Enter: the answer is\n"
@@ -65,8 +107,15 @@ std::string usage_text() {
          "  217  a read or a write failed\n"
          "\n"
          "Options:\n"
-         "  -h, --help   show this text and end\n"
-         "  --version    show the version and the word list and end\n";
+         "  -h, --help             show this text and end\n"
+         "  --version              show the version and the word list and end\n"
+         "  --big                  show each verdict alone, GOOD or BAD in large letters\n"
+         "                         above the verdict line\n"
+         "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
+         "                         is shown (a whole number from 1 to 3600)\n"
+         "\n"
+         "--big and --clear-after change only the screen: line mode takes them and\n"
+         "answers as without them. At a tournament: zavcheck --big --clear-after 10\n";
 }
 
 std::string version_text() {
@@ -82,11 +131,11 @@ Request read_command_line(std::span<const char* const> ARGV) {
   const std::string_view first = arguments[0];
   Request answer;
   if (first == "--help" || first == "-h") {
-    answer = {false, STDOUT_FILENO, usage_text(), OPTIONS_ANSWERED};
+    answer = {false, STDOUT_FILENO, usage_text(), OPTIONS_ANSWERED, {}};
   } else if (first == "--version") {
-    answer = {false, STDOUT_FILENO, version_text(), OPTIONS_ANSWERED};
+    answer = {false, STDOUT_FILENO, version_text(), OPTIONS_ANSWERED, {}};
   } else {
-    return refusal(first.starts_with('-') ? "unknown option" : "unexpected argument", first);
+    return console_run(arguments);
   }
   if (arguments.size() > 1) return refusal("unexpected argument", arguments[1]);
   return answer;

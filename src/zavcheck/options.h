@@ -1,4 +1,5 @@
-// The command line: with no argument the checker runs; --help and --version print
+// The command line: with no argument, or with options of the run at the console
+// (--big, --clear-after SECONDS), the checker runs; --help and --version print
 // a text and end; anything else is refused. Reading it is pure, so that the
 // program can answer before it opens the log or touches the terminal.
 #pragma once
@@ -8,18 +9,22 @@
 #include <span>
 #include <string>
 
+#include "zavcheck/main_routine.h"
+
 namespace zavcheck {
 
 inline constexpr int OPTIONS_ANSWERED = 0;
 inline constexpr int OPTIONS_REFUSED = 2;
 
 // What the command line asks for. When `check` is false the program writes
-// `text` to `fd` and ends with `status`.
+// `text` to `fd` and ends with `status`; else it checks, at the console with
+// `console`. Line mode answers as without them.
 struct Request {
   bool check = true;
   int fd = STDOUT_FILENO;
   std::string text;
   int status = OPTIONS_ANSWERED;
+  ConsoleOptions console;
 };
 
 // ARGV as main receives it: the program's name first (when there is one), then

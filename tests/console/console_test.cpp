@@ -1,8 +1,10 @@
 // The console facility over the in-memory back end: cursor, wrapping, scrolling
-// inside the window, control characters, colours, clearing.
+// inside the window, control characters, colours, clearing, the wait for a key
+// and the one frame shown before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +39,23 @@ class ConsoleTest : public ::testing::Test {
     for (std::uint32_t x = 1; x <= SIZE.x; ++x) row += static_cast<char>('a' + y - 1 + x - 1);
     return row;
   }
-  std::string row(std::uint32_t y) const { return backend.shown_row(y); }
+  // What the next wait for a key shows.
+  std::string row(std::uint32_t y) {
+    con.present();
+    return backend.shown_row(y);
+  }
+  const Grid& shown() {
+    con.present();
+    return backend.shown();
+  }
+  Point shown_cursor() {
+    con.present();
+    return backend.shown_cursor();
+  }
 
-  // What the back end shows equals the facility's grid and cursor.
-  void expect_shown() const {
+  // What the back end shows, once presented, equals the facility's grid and cursor.
+  void expect_shown() {
+    con.present();
     for (std::uint32_t y = 1; y <= SIZE.y; ++y) {
       for (std::uint32_t x = 1; x <= SIZE.x; ++x) {
         ASSERT_EQ(backend.shown().at(x, y), con.grid().at(x, y)) << "cell " << x << "," << y;
@@ -58,16 +73,17 @@ TEST_F(ConsoleTest, StartsWithWholeScreenBlankLightGreyCursorTopLeft) {
   EXPECT_EQ(con.TEXTATTR(), 7);
   EXPECT_EQ(con.cursor(), (Point{1, 1}));
   EXPECT_EQ(row(1), "        ");
-  EXPECT_EQ(backend.shown().at(8, 5), (Cell{' ', 7}));
+  EXPECT_EQ(shown().at(8, 5), (Cell{' ', 7}));
   expect_shown();
 }
 
 TEST(ConsoleStart, UnreadableScreenSizeIsEightyByTwentyFive) {
   for (const Point reported : {Point{0, 0}, Point{0, 30}, Point{100, 0}}) {
     MemoryBackend backend{reported};
-    const Console con{backend};
+    Console con{backend};
     EXPECT_EQ(con.WINDMAXX(), 80u);
     EXPECT_EQ(con.WINDMAXY(), 25u);
+    con.present();
     EXPECT_EQ(backend.shown().width(), 80u);
   }
 }
@@ -77,10 +93,10 @@ TEST_F(ConsoleTest, WriteShowsCharactersInTextattrAndIsOnScreenAtOnce) {
   con.TEXTBACKGROUND(BLUE);
   con.write("ab");
   expect_shown();
-  EXPECT_EQ(backend.shown().at(1, 1), (Cell{'a', 0x1E}));
-  EXPECT_EQ(backend.shown().at(2, 1), (Cell{'b', 0x1E}));
-  EXPECT_EQ(backend.shown().at(3, 1), (Cell{' ', 7}));
-  EXPECT_EQ(backend.shown_cursor(), (Point{3, 1}));
+  EXPECT_EQ(shown().at(1, 1), (Cell{'a', 0x1E}));
+  EXPECT_EQ(shown().at(2, 1), (Cell{'b', 0x1E}));
+  EXPECT_EQ(shown().at(3, 1), (Cell{' ', 7}));
+  EXPECT_EQ(shown_cursor(), (Point{3, 1}));
 }
 
 TEST_F(ConsoleTest, CharacterInLastColumnMovesCursorToNextRowAtOnce) {
@@ -115,8 +131,8 @@ TEST_F(ConsoleTest, ScrollMovesOnlyTheWindowAndBlanksItsBottomRowInTextattr) {
   EXPECT_EQ(row(3), before[2].substr(0, 2) + before[3].substr(2, 4) + before[2].substr(6));
   EXPECT_EQ(row(4), before[3].substr(0, 2) + "    " + before[3].substr(6));
   EXPECT_EQ(row(5), before[4]);
-  for (std::uint32_t x = 3; x <= 6; ++x) EXPECT_EQ(backend.shown().at(x, 4).attr, 0x17);
-  EXPECT_EQ(backend.shown().at(2, 4).attr, 7);
+  for (std::uint32_t x = 3; x <= 6; ++x) EXPECT_EQ(shown().at(x, 4).attr, 0x17);
+  EXPECT_EQ(shown().at(2, 4).attr, 7);
   expect_shown();
 }
 
@@ -181,7 +197,7 @@ TEST_F(ConsoleTest, WindowSetsCornersAndCursorToTopLeft) {
   EXPECT_EQ(con.WINDMAXX(), 8u);
   EXPECT_EQ(con.WINDMAXY(), 5u);
   EXPECT_EQ(con.cursor(), (Point{2, 3}));
-  EXPECT_EQ(backend.shown_cursor(), (Point{2, 3}));
+  EXPECT_EQ(shown_cursor(), (Point{2, 3}));
   con.WINDOW(8, 5, 8, 5);  // one cell
   EXPECT_EQ(con.cursor(), (Point{8, 5}));
 }
@@ -211,11 +227,12 @@ TEST_F(ConsoleTest, WindowOutsideTheScreenOrInsideOutChangesNothing) {
   }
 }
 
-TEST_F(ConsoleTest, GotoxyCountsInsideTheWindowAndIgnoresPlacesOutsideIt) {
+TEST_F(ConsoleTest, GotoxyAndWherexyCountInsideTheWindowAndIgnorePlacesOutsideIt) {
   con.WINDOW(3, 2, 6, 4);
   con.GOTOXY(2, 3);
   EXPECT_EQ(con.cursor(), (Point{4, 4}));
-  EXPECT_EQ(backend.shown_cursor(), (Point{4, 4}));
+  EXPECT_EQ(shown_cursor(), (Point{4, 4}));
+  EXPECT_EQ(con.WHEREX(), 2u);
   EXPECT_EQ(con.WHEREY(), 3u);
   struct Case {
     std::uint8_t x, y;
@@ -266,8 +283,8 @@ TEST_F(ConsoleTest, ClrscrBlanksTheWindowOnlyAndHomesTheCursor) {
   EXPECT_EQ(row(2), second.substr(0, 1) + "   " + second.substr(4));
   EXPECT_EQ(row(3), third.substr(0, 1) + "   " + third.substr(4));
   EXPECT_EQ(row(4), bottom);
-  EXPECT_EQ(backend.shown().at(4, 3).attr, 0x17);
-  EXPECT_EQ(backend.shown().at(5, 3).attr, 7);
+  EXPECT_EQ(shown().at(4, 3).attr, 0x17);
+  EXPECT_EQ(shown().at(5, 3).attr, 7);
   expect_shown();
 }
 
@@ -279,77 +296,110 @@ TEST_F(ConsoleTest, ClreolBlanksFromCursorToWindowsRightEdgeCursorStays) {
   con.GOTOXY(3, 2);  // absolute column 4
   con.CLREOL();
   EXPECT_EQ(row(2), second.substr(0, 3) + "   " + second.substr(6));
-  EXPECT_EQ(backend.shown().at(6, 2), (Cell{' ', 0x17}));
+  EXPECT_EQ(shown().at(6, 2), (Cell{' ', 0x17}));
   EXPECT_EQ(con.cursor(), (Point{4, 2}));
   expect_shown();
 }
 
+Event key(std::uint8_t k) { return {Event::Type::KEY, k, {}}; }
+
 TEST_F(ConsoleTest, ReadkeyDeliversFedCharactersOneACall) {
   backend.feed("a\0H\r"sv);
-  EXPECT_EQ(con.READKEY(), 'a');
-  EXPECT_EQ(con.READKEY(), 0);
-  EXPECT_EQ(con.READKEY(), 72);
-  EXPECT_EQ(con.READKEY(), 13);
+  EXPECT_EQ(con.READKEY(), key('a'));
+  EXPECT_EQ(con.READKEY(), key(0));
+  EXPECT_EQ(con.READKEY(), key(72));
+  EXPECT_EQ(con.READKEY(), key(13));
   EXPECT_THROW(con.READKEY(), OutOfKeys);
   EXPECT_EQ(row(1), "        ") << "nothing is echoed";
 }
 
 TEST_F(ConsoleTest, CtrlLShowsTheScreenAgainAndIsNoKey) {
   backend.feed("\x0c" "a\0\x0c\x0c"sv);  // Ctrl+L, a, Alt+minus (0 and its code 12), Ctrl+L
-  EXPECT_EQ(con.READKEY(), 'a');
+  EXPECT_EQ(con.READKEY(), key('a'));
   EXPECT_EQ(backend.redraws(), 1);
-  EXPECT_EQ(con.READKEY(), 0);
-  EXPECT_EQ(con.READKEY(), 12) << "a key's code is never Ctrl+L";
+  EXPECT_EQ(con.READKEY(), key(0));
+  EXPECT_EQ(con.READKEY(), key(12)) << "a key's code is never Ctrl+L";
   EXPECT_EQ(backend.redraws(), 1);
   EXPECT_THROW(con.READKEY(), OutOfKeys);
   EXPECT_EQ(backend.redraws(), 2);
   EXPECT_EQ(row(1), "        ") << "nothing is typed";
 }
 
+// Drawing reaches the back end as one frame, before the wait for a key; a
+// wait with nothing drawn since the last shows nothing again.
+TEST_F(ConsoleTest, WhatIsDrawnIsShownOnceBeforeEachWait) {
+  backend.feed("ab");
+  con.GOTOXY(2, 2);
+  con.write("xy");
+  con.CLREOL();
+  const int before = backend.shows();
+  EXPECT_EQ(con.READKEY(), key('a'));
+  EXPECT_EQ(backend.shows(), before + 1);
+  EXPECT_EQ(backend.shown_row(2), " xy     ");
+  EXPECT_EQ(backend.shown_cursor(), (Point{4, 2}));
+  EXPECT_EQ(con.READKEY(), key('b'));
+  EXPECT_EQ(backend.shows(), before + 1) << "nothing drawn in between";
+  con.write("z");
+  con.present();
+  EXPECT_EQ(backend.shows(), before + 2);
+  EXPECT_EQ(backend.shown_row(2), " xyz    ");
+}
+
+// A deadline ends the wait with TIMEOUT once it has passed, never before; a
+// key that comes earlier, or at the same instant after the TIMEOUT, comes once.
+TEST_F(ConsoleTest, ADeadlineEndsTheWaitWhenItPasses) {
+  using std::chrono::seconds;
+  const Clock::time_point start = con.now();
+  const Event timeout{Event::Type::TIMEOUT, 0, {}};
+  backend.feed("a");
+  backend.feed_quiet(seconds(3));
+  backend.feed("b");
+  backend.feed_quiet(seconds(2));
+  backend.feed("c");
+  EXPECT_EQ(con.READKEY(start + seconds(1)), key('a')) << "a key before the deadline";
+  EXPECT_EQ(con.READKEY(start + seconds(1)), timeout);
+  EXPECT_EQ(con.now(), start + seconds(1));
+  EXPECT_EQ(con.READKEY(start + seconds(1)), timeout) << "a deadline already passed";
+  EXPECT_EQ(con.READKEY(start + seconds(3)), timeout) << "the deadline at the same instant as the key";
+  EXPECT_EQ(con.READKEY(start + seconds(4)), key('b')) << "then the key, once";
+  EXPECT_EQ(con.READKEY(), key('c')) << "without a deadline the quiet time passes";
+  EXPECT_EQ(con.now(), start + seconds(5));
+  EXPECT_THROW(con.READKEY(start + seconds(9)), OutOfKeys) << "a wait that would never end";
+}
+
 TEST(ConsoleSize, NeverMoreThan255By255) {
   for (const Point reported : {Point{300, 40}, Point{100, 256}, Point{65535, 65535}}) {
     MemoryBackend backend{reported};
-    const Console con{backend};
+    Console con{backend};
     EXPECT_EQ(con.WINDMAXX(), std::min(reported.x, 255u));
     EXPECT_EQ(con.WINDMAXY(), std::min(reported.y, 255u));
+    con.present();
     EXPECT_EQ(backend.shown().width(), con.WINDMAXX());
     EXPECT_EQ(backend.shown().height(), con.WINDMAXY());
   }
 }
 
-// A resize reaches the code waiting for a key as RESIZED, the console at the
-// new size (capped like the first) and laid out by the handler with the screen
-// as it was; a size that changes nothing the console uses is no resize.
-TEST_F(ConsoleTest, AResizeIsLaidOutByTheHandlerThenReported) {
+// A resize reaches the code waiting for a key as an event with the new size
+// (capped like the first), the console blank at that size, its colours kept;
+// a size that changes nothing the console uses is no resize.
+TEST_F(ConsoleTest, AResizeIsReportedWithTheNewSizeOnABlankConsole) {
   fill_screen();
   con.WINDOW(2, 2, 7, 4);
   con.GOTOXY(3, 2);
   con.TEXTCOLOR(YELLOW);
-  const Grid was = con.grid();
-  std::optional<ScreenState> seen;
-  con.on_resize([&](const ScreenState& before) {
-    EXPECT_EQ(con.WINDMAXX(), 255u);
-    EXPECT_EQ(con.WINDMAXY(), 3u);
-    EXPECT_EQ(con.cursor(), (Point{1, 1}));
-    EXPECT_EQ(con.grid().at(1, 1), Cell{}) << "blank";
-    con.TEXTBACKGROUND(BLUE);
-    con.write("laid out");
-    seen = before;
-  });
   backend.feed_resize({300, 3});
   backend.feed_resize({400, 3});  // still 255 wide: nothing to do
   backend.feed("k");
-  EXPECT_EQ(con.READKEY(), RESIZED);
-  ASSERT_TRUE(seen.has_value());
-  EXPECT_EQ(seen->window, (Window{2, 2, 7, 4}));
-  EXPECT_EQ(seen->cursor, (Point{4, 3}));
-  for (std::uint32_t y = 1; y <= SIZE.y; ++y) {
-    for (std::uint32_t x = 1; x <= SIZE.x; ++x) ASSERT_EQ(seen->grid.at(x, y), was.at(x, y)) << x << "," << y;
-  }
+  EXPECT_EQ(con.READKEY(), (Event{Event::Type::RESIZE, 0, {255, 3}}));
+  EXPECT_EQ(con.WINDMAXX(), 255u);
+  EXPECT_EQ(con.WINDMAXY(), 3u);
+  EXPECT_EQ(con.cursor(), (Point{1, 1}));
+  for (std::uint32_t x = 1; x <= 255; ++x) ASSERT_EQ(con.grid().at(x, 1), Cell{}) << "blank at " << x;
   EXPECT_EQ(con.TEXTATTR(), YELLOW) << "the waiting code's colours";
+  con.write("laid out");
+  EXPECT_EQ(con.READKEY(), key('k'));
   EXPECT_EQ(backend.shown().width(), 255u);
   EXPECT_EQ(backend.shown_row(1).substr(0, 8), "laid out");
-  EXPECT_EQ(con.READKEY(), 'k');
 }
 
 // Rows of the window before, up to the cursor's, in the active window: all of
@@ -381,13 +431,12 @@ TEST(ConsoleKeepRows, KeepsTheRowsNearestTheCursorFirst) {
     }
     con.WINDOW(1, 2, 6, 6);
     con.GOTOXY(4, 4);
-    con.on_resize([&con, &c](const ScreenState& before) {
-      con.WINDOW(static_cast<std::uint8_t>(c.now.left), static_cast<std::uint8_t>(c.now.top),
-                 static_cast<std::uint8_t>(c.now.right), static_cast<std::uint8_t>(c.now.bottom));
-      con.keep_rows(before);
-    });
     backend.feed_resize({c.now.right, c.now.bottom});
-    ASSERT_EQ(con.READKEY(), RESIZED);
+    ASSERT_EQ(con.READKEY().type, Event::Type::RESIZE);
+    con.WINDOW(static_cast<std::uint8_t>(c.now.left), static_cast<std::uint8_t>(c.now.top),
+               static_cast<std::uint8_t>(c.now.right), static_cast<std::uint8_t>(c.now.bottom));
+    con.keep_rows();
+    con.present();
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const std::uint32_t y = c.now.top + static_cast<std::uint32_t>(i);
       std::string want = c.rows[i];

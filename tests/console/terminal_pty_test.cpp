@@ -213,13 +213,18 @@ void expect_raw(const termios& modes) {
   EXPECT_EQ(modes.c_cc[VMIN], 1);
 }
 
-// The key, or "<size>" where read_key told of a change of size.
-void report_key(int fd, std::optional<std::uint8_t> key) {
-  if (!key) {
+// The key, or "<size>" where read_key told of a change of size, "<time>"
+// where its deadline passed.
+void report_key(int fd, Event event) {
+  if (event.type == Event::Type::RESIZE) {
     write_all(fd, "<size>");
     return;
   }
-  const char c = static_cast<char>(*key);
+  if (event.type == Event::Type::TIMEOUT) {
+    write_all(fd, "<time>");
+    return;
+  }
+  const char c = static_cast<char>(event.key);
   write_all(fd, std::string_view(&c, 1));
 }
 
@@ -231,7 +236,7 @@ std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
 TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
   PtyChild child([](int report) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    report_key(report, terminal.read_key());
+    report_key(report, terminal.read_key(std::nullopt));
   });
   ASSERT_TRUE(child.wait_for_output(START));
   expect_raw(child.modes_now());
@@ -249,7 +254,7 @@ TEST(TerminalPty, KeysArriveDecodedAndSignalKeysAreCharacters) {
         Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
         const Point size = terminal.screen_size();
         write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
-        for (int i = 0; i < 9; ++i) report_key(report, terminal.read_key());
+        for (int i = 0; i < 9; ++i) report_key(report, terminal.read_key(std::nullopt));
       },
       winsize{30, 100, 0, 0});
   ASSERT_TRUE(child.wait_for_output(START));
@@ -263,12 +268,36 @@ TEST(TerminalPty, KeysArriveDecodedAndSignalKeysAreCharacters) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The deadline ends a wait on a quiet terminal, not before it; a key typed
+// within the time still comes at once, and a lone Escape is settled within a
+// wait whose deadline is further off.
+TEST(TerminalPty, ADeadlineEndsTheWaitForAKey) {
+  PtyChild child([](int report) {
+    Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    const Clock::time_point start = terminal.now();
+    report_key(report, terminal.read_key(start + 100ms));
+    write_all(report, terminal.now() - start >= 100ms ? ">=100ms:" : "early:");
+    Grid timed_out(80, 25);
+    timed_out.at(1, 1) = Cell{'T', LIGHTGRAY};
+    terminal.show(timed_out, {2, 1});  // the test types once it sees this
+    report_key(report, terminal.read_key(terminal.now() + 60s));
+    report_key(report, terminal.read_key(terminal.now() + 60s));
+  });
+  ASSERT_TRUE(child.wait_for_output(START));
+  ASSERT_TRUE(child.wait_for_output("T", START.size()));
+  child.type("k");
+  child.type("\x1b");
+  EXPECT_EQ(child.report(), "<time>>=100ms:k\x1b");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 class TerminalPtySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminalPtySignal, GivesTheTerminalBackThenEndsByTheSignal) {
   PtyChild child([](int) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    terminal.read_key();
+    terminal.read_key(std::nullopt);
     ::_exit(1);  // not reached: the signal ends the process
   });
   ASSERT_TRUE(child.wait_for_output(START));  // handlers are in place before this
@@ -300,7 +329,7 @@ TEST(TerminalPty, ASignalWithAHandlerAlreadyKeepsIt) {
     ::sigaction(SIGUSR1, &mine, nullptr);
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
     write_all(STDOUT_FILENO, "ready");
-    report_key(report, terminal.read_key());
+    report_key(report, terminal.read_key(std::nullopt));
   });
   ASSERT_TRUE(child.wait_for_output("ready"));
   child.signal(SIGUSR1);
@@ -316,10 +345,10 @@ TEST(TerminalPty, AChangeOfSizeIsToldByTheNextReadKey) {
   PtyChild child([](int report) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
     write_all(report, "ready:");
-    report_key(report, terminal.read_key());
+    report_key(report, terminal.read_key(std::nullopt));
     const Point size = terminal.screen_size();
     write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
-    report_key(report, terminal.read_key());
+    report_key(report, terminal.read_key(std::nullopt));
   });
   ASSERT_TRUE(child.wait_for_output(START));
   child.resize({30, 100, 0, 0});
@@ -347,7 +376,7 @@ TEST_P(TerminalPtyIgnoredSignal, StaysIgnored) {
         {
           Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
           write_all(report, disposition());
-          report_key(report, terminal.read_key());
+          report_key(report, terminal.read_key(std::nullopt));
         }
         write_all(report, disposition());
       },
@@ -370,7 +399,7 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
   PtyChild child([](int) {
     ::signal(SIGHUP, SIG_IGN);
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    terminal.read_key();
+    terminal.read_key(std::nullopt);
     ::_exit(1);  // not reached: the read fails
   });
   ASSERT_TRUE(child.wait_for_output(START));
@@ -383,9 +412,9 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
 void show_then_report_until_a_key(const Grid& grid, Point cursor, int report) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   terminal.show(grid, cursor);
-  for (std::optional<std::uint8_t> key; !key;) {
-    key = terminal.read_key();
-    report_key(report, key);
+  for (Event event{Event::Type::RESIZE, 0, {}}; event.type != Event::Type::KEY;) {
+    event = terminal.read_key(std::nullopt);
+    report_key(report, event);
   }
 }
 
@@ -534,7 +563,7 @@ TEST(TerminalPty, ANonBlockingTerminalTakesALargeFrameAKeyAndTheGiveBack) {
         set_non_blocking();
         Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
         terminal.show(grid, {1, 1});
-        report_key(report, terminal.read_key());
+        report_key(report, terminal.read_key(std::nullopt));
       },
       {60, 200, 0, 0});
   ASSERT_TRUE(child.wait_for_output(START));

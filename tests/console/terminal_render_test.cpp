@@ -105,7 +105,8 @@ TEST(Renderer, RedrawSendsTheLastFrameWholeAsToATerminalShowingNothing) {
 }
 
 // A back end that draws through Renderer into libvterm and checks, after every
-// show, that the emulated screen equals the grid.
+// show, that the emulated screen equals the grid. The tests present after each
+// step, so that every step's frame is checked.
 class EmulatedTerminal final : public Backend {
  public:
   explicit EmulatedTerminal(Point size)
@@ -117,7 +118,8 @@ class EmulatedTerminal final : public Backend {
   }
 
   Point screen_size() override { return size_; }
-  std::optional<std::uint8_t> read_key() override { throw std::logic_error("no keys here"); }
+  Clock::time_point now() override { return {}; }
+  Event read_key(Deadline /*deadline*/) override { throw std::logic_error("no keys here"); }
   void redraw() override { feed(renderer_.redraw()); }
 
   void show(const Grid& grid, Point cursor) override {
@@ -167,19 +169,27 @@ TEST(RendererOnEmulator, BannerWorkAreaAndScrollsMatchTheGrid) {
   con.WINDOW(1, 1, 20, 3);
   con.TEXTBACKGROUND(BLUE);
   con.CLRSCR();
+  con.present();
   con.TEXTCOLOR(YELLOW);
   con.writeln("   title");
+  con.present();
   con.writeln("   notice");
+  con.present();
   con.write("instructions that wrap over the band");  // scrolls inside rows 1-3
+  con.present();
   con.WINDOW(1, 4, 20, 6);
   con.NORMVIDEO();
   con.CLRSCR();
+  con.present();
   for (int i = 0; i < 5; ++i) {
     con.write("check> word");
+    con.present();
     con.GOTOXY(1, static_cast<std::uint8_t>(con.WHEREY()));
     con.CLREOL();
+    con.present();
     con.TEXTCOLOR(i % 2 == 0 ? LIGHTGREEN : LIGHTMAGENTA);
     con.writeln(i % 2 == 0 ? "GOOD   word" : " BAD   word");
+    con.present();
     con.NORMVIDEO();
   }
 }
@@ -193,10 +203,13 @@ TEST(RendererOnEmulator, BottomRightCellAndEveryAttributeAndCharacter) {
     const char ch = static_cast<char>(attr);
     // 7, 8, 10 and 13 act on the cursor; every other code is a character.
     con.write(ch == 7 || ch == 8 || ch == 10 || ch == 13 ? std::string_view("#") : std::string_view(&ch, 1));
+    con.present();
   }
   // 256 cells fill rows 1-16; row 17 is blank, then its last cell scrolls it all.
   con.GOTOXY(16, 17);
+  con.present();
   con.write("!");
+  con.present();
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, "Usage: zavcheck [--help | --version]", 0},
-      {{"-h"}, "Usage: zavcheck [--help | --version]", 0},
+      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
+      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
       {{"--version"}, "zavcheck ", 0},
       {{"--bogus"}, "zavcheck: unknown option '--bogus'", 2},
+      {{"--big", "--clear-after", "0"},
+       "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", 2},
       {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", 2},
   };
   for (const auto& c : cases) {

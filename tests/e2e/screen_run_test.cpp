@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,6 +186,38 @@ TEST(ScreenRun, CtrlLDrawsTheScribbledScreenAgain) {
   ASSERT_TRUE(run.wait_for_text(5, "GOOD   dog"));
   EXPECT_EQ(run.screen().bells, 0);
   e2e::end_run(run);
+}
+
+// ---- At a tournament: --big --clear-after 1 ----------------------------------
+
+// The verdict alone in large letters, gone with the rest a second after it was
+// shown; what was typed meanwhile moves to the work area's first row, whole.
+TEST(ScreenRun, BigVerdictsClearedAfterASecond) {
+  TempDir dir;
+  SessionOptions options = zavcheck_in(dir);
+  options.args = {"--big", "--clear-after", "1"};
+  PtySession run(options);
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  const auto sent = std::chrono::steady_clock::now();
+  run.send("cat dog\r");
+  ASSERT_TRUE(run.wait_for_text(10, "GOOD   cat dog"));
+  const Screen big = run.screen();
+  EXPECT_EQ(trimmed_row(big, 11), "check>");
+  // The G's top row: two blank cells, then eight painted light green (10) on
+  // the work area's black, from column 18.
+  EXPECT_EQ(big.bg_row(4).substr(17, 10), "00AAAAAAAA");
+  EXPECT_EQ(big.bg_row(9), std::string(80, '0'));
+  run.send("ca");
+  expect_work_area_soon(run, {"check> ca"});
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1)) << "not before its time";
+  EXPECT_EQ(run.screen().cursor, (Position{10, 4}));
+  EXPECT_EQ(run.screen().bg_row(4), std::string(80, '0'));
+  run.send("t\r");
+  ASSERT_TRUE(run.wait_for_text(10, "GOOD   cat"));
+  expect_work_area_soon(run, {"check>"});
+  e2e::end_run(run);
+  const std::vector<std::string> records = test_support::log_records(test_support::read_file(dir / "zavcheck.log"));
+  EXPECT_EQ(records, (std::vector<std::string>{"GOOD   cat dog", "GOOD   cat"}));
 }
 
 // ---- The shell's screen given back -------------------------------------------

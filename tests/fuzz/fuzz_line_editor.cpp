@@ -1,16 +1,17 @@
-// The line editor and the exit question over the in-memory console, with any
-// screen, any keys and any changes of size. The first three bytes pick the
-// screen's width and height (1 to 255 each) and the top row of the work area,
-// the active window from there to the bottom over the whole width, as the
-// checking loop has it; the rest are the characters READKEY returns, except
-// that RESIZE_MARK and the two bytes after it change the screen's size (the
-// work area then laid out again as the program does, its rows kept). The loop
-// runs as the program's does until the keys run out. Checked: every line is
-// normalised (a to z and single spaces, no space at either end) and no longer
-// than the widest WINDMAXX - 8 while it was typed; GETLINE returns only on
-// Enter; after GETLINE and ASKEXIT the cursor is at column 1 of a blank row and
-// nothing outside the window has changed; on every show the cursor is inside
-// the window and the grid has the screen's size.
+// The line editor and the exit question, fed the events of the in-memory
+// console one at a time, with any screen, any keys and any changes of size.
+// The first three bytes pick the screen's width and height (1 to 255 each) and
+// the top row of the work area, the active window from there to the bottom
+// over the whole width, as the checking loop has it; the rest are the
+// characters READKEY returns, except that RESIZE_MARK and the two bytes after
+// it change the screen's size (the work area then laid out again as the
+// program does, its rows kept). The loop runs as the program's does until the
+// keys run out. Checked: every line is normalised (a to z and single spaces,
+// no space at either end) and no longer than the widest WINDMAXX - 8 while it
+// was typed; the line editor is done only on Enter; after the line editor and
+// the exit question the cursor is at column 1 of a blank row and nothing
+// outside the window has changed; on every show (before each wait for a key)
+// the cursor is inside the window and the grid has the screen's size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -45,10 +46,11 @@ class CheckedScreen final : public console::Backend {
   console::MemoryBackend& memory() { return memory_; }
 
   Point screen_size() override { return memory_.screen_size(); }
-  std::optional<std::uint8_t> read_key() override {
-    const std::optional<std::uint8_t> key = memory_.read_key();
-    if (key) ++keys_read_;
-    return key;
+  console::Clock::time_point now() override { return memory_.now(); }
+  console::Event read_key(console::Deadline deadline) override {
+    const console::Event event = memory_.read_key(deadline);
+    if (event.type == console::Event::Type::KEY) ++keys_read_;
+    return event;
   }
   void redraw() override { memory_.redraw(); }
   std::size_t keys_read() const { return keys_read_; }
@@ -116,7 +118,8 @@ std::size_t after_enter(std::string_view keys, std::size_t at) {
 
 // The window spans the width; above it the screen stays as it started. Nothing
 // writes there, so a cell changed by mistake stays changed until looked at.
-void check_above_window(CheckedScreen& screen, const Console& con) {
+void check_above_window(CheckedScreen& screen, Console& con) {
+  con.present();
   const Grid& grid = screen.memory().shown();
   for (std::uint32_t y = 1; y < con.WINDMINY(); ++y) {
     for (std::uint32_t x = 1; x <= grid.width(); ++x) {
@@ -127,7 +130,8 @@ void check_above_window(CheckedScreen& screen, const Console& con) {
 
 // After a prompt: the cursor at the window's column 1, on a row blank across
 // the window.
-void check_after_prompt(CheckedScreen& screen, const Console& con) {
+void check_after_prompt(CheckedScreen& screen, Console& con) {
+  con.present();
   const Point at = screen.memory().shown_cursor();
   check(at.x == con.WINDMINX(), "the cursor not at column 1 after a prompt");
   const Grid& grid = screen.memory().shown();
@@ -135,6 +139,25 @@ void check_after_prompt(CheckedScreen& screen, const Console& con) {
     check(grid.at(x, at.y).ch == ' ', "the cursor's row not blank after a prompt");
   }
   check_above_window(screen, con);
+}
+
+// Feeds `prompt` the console's events until it has what it asked for. A
+// resize lays the screen out as the program does: the work area from `top`
+// (or the screen's last row) down, keeping its rows; then the prompt draws
+// itself again.
+void serve(Console& con, std::uint32_t top, zavcheck::Prompt& prompt) {
+  for (;;) {
+    const console::Event event = con.READKEY();
+    if (event.type == console::Event::Type::RESIZE) {
+      const auto right = static_cast<std::uint8_t>(con.WINDMAXX());
+      const auto bottom = static_cast<std::uint8_t>(con.WINDMAXY());
+      con.WINDOW(1, static_cast<std::uint8_t>(std::min<std::uint32_t>(top, bottom)), right, bottom);
+      con.keep_rows();
+      prompt.draw();
+    } else if (prompt.feed(event.key)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -151,14 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.watch(con);
   con.WINDOW(1, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(width),
              static_cast<std::uint8_t>(height));
-  // As the program's layout: the work area from `top` (or the screen's last
-  // row) down, keeping its rows.
-  con.on_resize([&con, top](const console::ScreenState& before) {
-    const auto right = static_cast<std::uint8_t>(con.WINDMAXX());
-    const auto bottom = static_cast<std::uint8_t>(con.WINDMAXY());
-    con.WINDOW(1, static_cast<std::uint8_t>(std::min<std::uint32_t>(top, bottom)), right, bottom);
-    con.keep_rows(before);
-  });
   std::string keys;  // without the changes of size
   bool code_next = false;  // a key's code follows its 0, with nothing between
   for (std::size_t i = 0; i < input.size(); ++i) {
@@ -177,14 +192,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (;;) {
       screen.take_widest();
-      const std::string line = zavcheck::GETLINE(con);
-      check(keys_read() == after_enter(keys, at), "GETLINE did not return on the first Enter");
+      zavcheck::LineEditor editor(con);
+      serve(con, top, editor);
+      const std::string line = editor.line();
+      check(keys_read() == after_enter(keys, at), "the line editor not done on the first Enter");
       at = keys_read();
       check_line(line, screen.take_widest());
       check_after_prompt(screen, con);
       if (line.empty()) {
-        zavcheck::ASKEXIT(con);  // the answer does not end this loop: the keys do
-        check(keys_read() == after_answer(keys, at), "ASKEXIT did not read exactly one key");
+        zavcheck::ExitQuestion question(con);
+        serve(con, top, question);  // the answer does not end this loop: the keys do
+        check(keys_read() == after_answer(keys, at), "the exit question not answered by exactly one key");
         at = keys_read();
         check_after_prompt(screen, con);
       } else {

@@ -1,4 +1,5 @@
 // A console over the in-memory back end, with the keys of one scripted session.
+// What it tells of the screen is what the next wait for a key would show.
 #pragma once
 
 #include <string>
@@ -12,9 +13,19 @@ namespace test_support {
 struct MemoryConsole {
   explicit MemoryConsole(console::Point size = {80, 25}) : backend(size), con(backend) {}
 
-  std::string row(std::uint32_t y) const { return backend.shown_row(y); }
-  const console::Cell& cell(std::uint32_t x, std::uint32_t y) const { return backend.shown().at(x, y); }
-  console::Point cursor() const { return backend.shown_cursor(); }
+  std::string row(std::uint32_t y) const {
+    con.present();
+    return backend.shown_row(y);
+  }
+  const console::Cell& cell(std::uint32_t x, std::uint32_t y) const { return shown().at(x, y); }
+  console::Point cursor() const {
+    con.present();
+    return backend.shown_cursor();
+  }
+  const console::Grid& shown() const {
+    con.present();
+    return backend.shown();
+  }
   // Row y trimmed of its trailing spaces.
   std::string text(std::uint32_t y) const {
     std::string r = row(y);
@@ -22,8 +33,9 @@ struct MemoryConsole {
     return r;
   }
 
-  console::MemoryBackend backend;
-  console::Console con;
+  // Mutable: presenting what was drawn changes nothing the session sees.
+  mutable console::MemoryBackend backend;
+  mutable console::Console con;
 };
 
 }  // namespace test_support

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console_fixture.h"
@@ -34,11 +36,11 @@ struct Session {
   // Runs the program until it ends or the fed keys run out.
   int run(const std::string& keys) {
     screen.backend.feed(keys);
-    return run_console(screen.con, log);
+    return run_console(screen.con, log, options);
   }
   void run_until_out_of_keys(const std::string& keys) {
     screen.backend.feed(keys);
-    EXPECT_THROW(run_console(screen.con, log), OutOfKeys);
+    EXPECT_THROW(run_console(screen.con, log, options), OutOfKeys);
   }
   void expect_row_colour(std::uint32_t y, std::uint32_t from, std::uint32_t to, std::uint8_t attr) const {
     for (std::uint32_t x = from; x <= to; ++x) {
@@ -50,6 +52,7 @@ struct Session {
   TempDir dir;
   MemoryConsole screen;
   CheckLog log;
+  ConsoleOptions options;
 };
 
 TEST(MainRoutine, DrawsTheBannerInTheHeaderBandAndPromptsInTheWorkArea) {
@@ -152,8 +155,8 @@ TEST(MainRoutine, WithoutRoomForAWorkAreaRunsInTheBand) {
 TEST(MainRoutine, ATerminalBeyond255IsUsedFromItsTopLeft) {
   Session session({300, 300});
   session.run_until_out_of_keys("");
-  EXPECT_EQ(session.screen.backend.shown().width(), 255u);
-  EXPECT_EQ(session.screen.backend.shown().height(), 255u);
+  EXPECT_EQ(session.screen.shown().width(), 255u);
+  EXPECT_EQ(session.screen.shown().height(), 255u);
   EXPECT_EQ(session.screen.cell(254, 3).attr, BANNER);
   EXPECT_EQ(session.screen.cell(255, 1).attr, BAND);
   EXPECT_EQ(session.screen.cell(255, 255).attr, WORK);
@@ -194,7 +197,7 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 // The band as a run started at that size draws it: the banner centred across
 // the width in a field of one column less, by the rules of the start.
 void expect_laid_out(const Session& session, Point size) {
-  const auto& shown = session.screen.backend.shown();
+  const auto& shown = session.screen.shown();
   ASSERT_EQ((Point{shown.width(), shown.height()}), size);
   if (size.y <= 3) return;  // no band: the run goes on inside rows 1 to 3
   if (INSTRUCTION_LINE.size() < size.x - 1) {
@@ -345,6 +348,211 @@ TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
   EXPECT_EQ(session.run("n\ry"), CONSOLE_DONE);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
+}
+
+// ---- --clear-after: the verdict leaves the screen when its time is up --------
+
+// What the work area shows, from its first row, after keys, quiet times and
+// resizes, with a verdict that stays 10 seconds. The clock is the back end's:
+// nothing sleeps.
+TEST(MainRoutine, ClearAfterTakesTheVerdictAwayWhenItsTimeIsUp) {
+  using std::chrono::seconds;
+  struct Step {
+    std::string keys;
+    seconds quiet{0};
+    std::optional<Point> resize;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // trimmed, from row 4; the rows after them blank
+    Point cursor;
+  };
+  const std::vector<Case> cases = {
+      {"the verdict stays until the time is up", {{"cat\rdo", seconds(9), std::nullopt}}, {"GOOD   cat", "check> do"}, {10, 5}},
+      {"then goes, the typed text and the cursor on the first row",
+       {{"cat\rdo", seconds(10), std::nullopt}}, {"check> do"}, {10, 4}},
+      {"a key at the deadline counts once", {{"cat\rd", seconds(10), std::nullopt}, {"o\r", seconds(0), std::nullopt}}, {"GOOD   do", "check>"}, {8, 5}},
+      {"older verdicts go too", {{"cat\rdog\r", seconds(10), std::nullopt}}, {"check>"}, {8, 4}},
+      {"a new verdict starts the time again", {{"cat\r", seconds(6), std::nullopt}, {"dog\r", seconds(6), std::nullopt}},
+       {"GOOD   cat", "GOOD   dog", "check>"}, {8, 6}},
+      {"and its time ends the same way", {{"cat\r", seconds(6), std::nullopt}, {"dog\r", seconds(10), std::nullopt}}, {"check>"}, {8, 4}},
+      {"a resize keeps the verdict until the time is up", {{"cat\r", seconds(5), Point{60, 20}}, {"", seconds(4), std::nullopt}},
+       {"GOOD   cat", "check>"}, {8, 5}},
+      {"the time goes on through the resize", {{"cat\r", seconds(5), Point{60, 20}}, {"", seconds(5), std::nullopt}},
+       {"check>"}, {8, 4}},
+      {"the exit question does not stop it", {{"cat\r\r", seconds(10), std::nullopt}}, {std::string(EXIT_QUESTION)}, {68, 4}},
+      {"nor does Ctrl+L", {{"cat\rd\x0c", seconds(10), std::nullopt}}, {"check> d"}, {9, 4}},
+      {"without a verdict nothing is cleared", {{"do", seconds(3600), std::nullopt}}, {"check> do"}, {10, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    session.options.clear_after = seconds(10);
+    for (const Step& step : c.steps) {
+      session.screen.backend.feed(step.keys);
+      if (step.resize) session.screen.backend.feed_resize(*step.resize);
+      if (step.quiet.count() > 0) session.screen.backend.feed_quiet(step.quiet);
+    }
+    session.run_until_out_of_keys("");
+    const std::uint32_t height = session.screen.shown().height();
+    for (std::uint32_t y = 4; y <= height; ++y) {
+      const std::size_t i = y - 4;
+      EXPECT_EQ(session.screen.text(y), i < c.rows.size() ? c.rows[i] : "") << "row " << y;
+    }
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+  }
+}
+
+TEST(MainRoutine, WithoutClearAfterTheVerdictStays) {
+  Session session;
+  session.screen.backend.feed("cat\r");
+  session.screen.backend.feed_quiet(std::chrono::hours(5));
+  session.run_until_out_of_keys("");
+  EXPECT_EQ(session.screen.text(4), "GOOD   cat");
+  EXPECT_EQ(session.screen.text(5), "check>");
+}
+
+TEST(MainRoutine, ClearingAVerdictLeavesTheLogAlone) {
+  Session session;
+  session.options = {std::chrono::seconds(1), true};
+  session.screen.backend.feed("cat\r");
+  session.screen.backend.feed_quiet(std::chrono::seconds(2));
+  session.screen.backend.feed("\r");
+  session.screen.backend.feed_quiet(std::chrono::seconds(2));
+  EXPECT_EQ(session.run("y"), CONSOLE_DONE);
+  const std::string log = session.logged();
+  EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
+}
+
+// ---- --big: the verdict in large letters ------------------------------------
+
+// The large words as the program's font draws them: '#' a painted cell.
+const std::vector<std::string> BIG_GOOD = {
+    "  ########    ######      ######    ########  ",
+    "##          ##      ##  ##      ##  ##      ##",
+    "##  ######  ##      ##  ##      ##  ##      ##",
+    "##      ##  ##      ##  ##      ##  ##      ##",
+    "  ######      ######      ######    ########  ",
+};
+const std::vector<std::string> BIG_BAD = {
+    "########      ######    ########  ",
+    "##      ##  ##      ##  ##      ##",
+    "########    ##########  ##      ##",
+    "##      ##  ##      ##  ##      ##",
+    "########    ##      ##  ########  ",
+};
+constexpr std::uint8_t GOOD_PAINT = 0xAA;  // light green on bright green
+constexpr std::uint8_t BAD_PAINT = 0xDD;   // light magenta on bright magenta
+
+// Rows 4 to 8 hold the word from column `left`, every other cell of the work
+// area blank light grey on black.
+void expect_big_word(const Session& session, const std::vector<std::string>& word, std::uint32_t left,
+                     std::uint8_t paint) {
+  const std::uint32_t width = session.screen.shown().width();
+  for (std::uint32_t y = 4; y <= 8; ++y) {
+    for (std::uint32_t x = 1; x <= width; ++x) {
+      const std::string& row = word[y - 4];
+      const bool painted = x >= left && x - left < row.size() && row[x - left] == '#';
+      ASSERT_EQ(session.screen.cell(x, y), (console::Cell{' ', painted ? paint : WORK}))
+          << "column " << x << ", row " << y;
+    }
+  }
+}
+
+TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersCentred) {
+  struct Case {
+    const char* name;
+    Point size;
+    std::string keys;
+    const std::vector<std::string>* word;
+    std::uint32_t left;
+    std::uint8_t paint;
+    std::string line;
+    std::uint8_t colour;
+  };
+  const std::vector<Case> cases = {
+      {"GOOD, 80 columns", {80, 25}, "cat dog\r", &BIG_GOOD, 18, GOOD_PAINT, "GOOD   cat dog", GOOD_COLOUR},
+      {"BAD, 80 columns", {80, 25}, "cat xyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   cat xyzzy", BAD_COLOUR},
+      {"GOOD, as narrow and low as it fits", {46, 11}, "cat\r", &BIG_GOOD, 1, GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
+      {"BAD, 35 columns", {35, 11}, "xyzzy\r", &BIG_BAD, 1, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"BAD, 120 columns", {120, 30}, "xyzzy\r", &BIG_BAD, 44, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"only the newest verdict", {80, 25}, "cat\rxyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session(c.size);
+    session.options.big = true;
+    session.run_until_out_of_keys(c.keys + "ca");
+    expect_big_word(session, *c.word, c.left, c.paint);
+    EXPECT_EQ(session.screen.text(9), "");
+    EXPECT_EQ(session.screen.text(10), c.line);
+    session.expect_row_colour(10, 1, static_cast<std::uint32_t>(c.line.size()), c.colour);
+    EXPECT_EQ(session.screen.text(11), "check> ca");
+    EXPECT_EQ(session.screen.cursor(), (Point{10, 11}));
+    for (std::uint32_t y = 12; y <= c.size.y; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
+  }
+}
+
+// Where the letters, a blank row, the verdict line and the prompt do not fit,
+// the verdict line alone leads the work area; a resize chooses again.
+TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
+  struct Case {
+    const char* name;
+    Point size;
+    std::string keys;
+  };
+  const std::vector<Case> cases = {
+      {"GOOD one column too narrow", {45, 25}, "cat\r"},
+      {"BAD one column too narrow", {33, 25}, "xyzzy\r"},
+      {"one row too low", {80, 10}, "cat\r"},
+      {"no work area", {80, 3}, "cat\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session(c.size);
+    session.options.big = true;
+    session.run_until_out_of_keys("dog\r" + c.keys);
+    const std::uint32_t first = c.size.y > 3 ? 4 : 1;
+    const std::string line = c.keys == "cat\r" ? "GOOD   cat" : " BAD   xyzzy";
+    EXPECT_EQ(session.screen.text(first), line);
+    session.expect_row_colour(first, 1, static_cast<std::uint32_t>(line.size()), c.keys == "cat\r" ? GOOD_COLOUR : BAD_COLOUR);
+    EXPECT_EQ(session.screen.text(first + 1), "check>");
+    for (std::uint32_t y = first + 2; y <= c.size.y; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
+  }
+
+  Session narrower;
+  narrower.options.big = true;
+  narrower.screen.backend.feed("cat\rdo");
+  narrower.screen.backend.feed_resize({40, 20});
+  narrower.run_until_out_of_keys("");
+  EXPECT_EQ(narrower.screen.text(4), "GOOD   cat");
+  EXPECT_EQ(narrower.screen.text(5), "check> do");
+  EXPECT_EQ(narrower.screen.cursor(), (Point{10, 5}));
+
+  Session wide_again;
+  wide_again.options.big = true;
+  wide_again.screen.backend.feed("cat\rdo");
+  wide_again.screen.backend.feed_resize({40, 20});
+  wide_again.screen.backend.feed_resize({80, 25});
+  wide_again.run_until_out_of_keys("g");
+  expect_big_word(wide_again, BIG_GOOD, 18, GOOD_PAINT);
+  EXPECT_EQ(wide_again.screen.text(10), "GOOD   cat");
+  EXPECT_EQ(wide_again.screen.text(11), "check> dog");
+  EXPECT_EQ(wide_again.screen.cursor(), (Point{11, 11}));
+}
+
+TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
+  Session session;
+  session.options = {std::chrono::seconds(10), true};
+  session.screen.backend.feed("cat\rdo");
+  session.screen.backend.feed_quiet(std::chrono::seconds(10));
+  session.screen.backend.feed_resize({60, 20});  // after the clear: nothing comes back
+  session.run_until_out_of_keys("");
+  EXPECT_EQ(session.screen.text(4), "check> do");
+  for (std::uint32_t y = 5; y <= 20; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
+  session.expect_row_colour(5, 1, 60, WORK);
+  EXPECT_EQ(session.screen.cursor(), (Point{10, 4}));
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files.h"
+#include "log_records.h"
 #include "program_run.h"
 #include "temp_dir.h"
 #include "zavcheck/options.h"
@@ -45,8 +48,15 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
   };
   const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
                                   grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n";
-  const std::vector<std::string> usage = {"Usage: zavcheck [--help | --version]\n", "Line mode",
-                                          "zavcheck.log", "Exit status", "217"};
+  const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS]\n",
+                                          "       zavcheck --help | --version\n",
+                                          "Line mode",
+                                          "zavcheck.log",
+                                          "Exit status",
+                                          "217",
+                                          "  --big ",
+                                          "  --clear-after SECONDS ",
+                                          "zavcheck --big --clear-after 10"};
   const std::vector<Case> cases = {
       {{"--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
@@ -63,6 +73,9 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
       {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), 2},
       {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), 2},
       {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), 2},
+      {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), 2},
+      {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), 2},
+      {{"--big=yes"}, {}, refused("unknown option '--big=yes'"), 2},
       // Control bytes are shown, not sent: the message must not reach a terminal as a command.
       {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), 2},
   };
@@ -78,6 +91,84 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
   }
+}
+
+// A refused value of --clear-after is a usage error like an unknown option:
+// the message names the option and its range, and nothing starts.
+TEST(Options, ClearAfterTakesAWholeNumberOfSecondsFrom1To3600) {
+  const std::string range = "--clear-after takes a whole number of seconds from 1 to 3600";
+  struct Bad {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Bad> bad = {
+      {{"--clear-after"}, refused(range)},
+      {{"--big", "--clear-after"}, refused(range)},
+      {{"--clear-after", ""}, refused(range + ", not ''")},
+      {{"--clear-after", "0"}, refused(range + ", not '0'")},
+      {{"--clear-after", "-5"}, refused(range + ", not '-5'")},
+      {{"--clear-after", "+5"}, refused(range + ", not '+5'")},
+      {{"--clear-after", "1.5"}, refused(range + ", not '1.5'")},
+      {{"--clear-after", "2e3"}, refused(range + ", not '2e3'")},
+      {{"--clear-after", " 5"}, refused(range + ", not ' 5'")},
+      {{"--clear-after", "10s"}, refused(range + ", not '10s'")},
+      {{"--clear-after", "3601"}, refused(range + ", not '3601'")},
+      {{"--clear-after", "99999999999999999999"}, refused(range + ", not '99999999999999999999'")},
+      {{"--clear-after", "--big"}, refused(range + ", not '--big'")},
+      {{"--clear-after=10"}, refused("unknown option '--clear-after=10'")},
+  };
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    const Finished run = run_program(dir, "cat\n", false, c.args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+  }
+
+  struct Good {
+    std::vector<const char*> args;
+    std::optional<int> seconds;
+    bool big;
+  };
+  const std::vector<Good> good = {
+      {{"zavcheck", "--clear-after", "1"}, 1, false},
+      {{"zavcheck", "--clear-after", "3600"}, 3600, false},
+      {{"zavcheck", "--clear-after", "0010"}, 10, false},
+      {{"zavcheck", "--big"}, std::nullopt, true},
+      {{"zavcheck", "--big", "--clear-after", "10"}, 10, true},
+      {{"zavcheck", "--clear-after", "10", "--big"}, 10, true},
+      {{"zavcheck", "--clear-after", "5", "--clear-after", "7"}, 7, false},
+  };
+  for (const Good& c : good) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Request request = read_command_line(c.args);
+    EXPECT_TRUE(request.check);
+    EXPECT_EQ(request.console.big, c.big);
+    ASSERT_EQ(request.console.clear_after.has_value(), c.seconds.has_value());
+    if (c.seconds) {
+      EXPECT_EQ(request.console.clear_after->count(), *c.seconds);
+    }
+  }
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck"}).console.big);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck"}).console.clear_after);
+}
+
+// The console's options change nothing in line mode: output, log and status.
+TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
+  const std::string input = "cat dog\n\nxyzzy cat\n  Dog  \n";
+  TempDir plain_dir;
+  TempDir with_dir;
+  const Finished plain = run_program(plain_dir, input);
+  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5"});
+  EXPECT_EQ(with.out, plain.out);
+  EXPECT_EQ(with.out, "GOOD   cat dog\n\n BAD   xyzzy cat\nGOOD   dog\n");
+  EXPECT_EQ(with.err, plain.err);
+  EXPECT_EQ(with.status, plain.status);
+  EXPECT_EQ(with.status, 1);
+  EXPECT_EQ(test_support::log_records(test_support::read_file(with_dir / "zavcheck.log")),
+            test_support::log_records(test_support::read_file(plain_dir / "zavcheck.log")));
 }
 
 TEST(Options, HelpAndItsShortFormPrintTheSameText) {

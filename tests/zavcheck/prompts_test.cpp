@@ -15,6 +15,37 @@ using console::Point;
 using test_support::MemoryConsole;
 using namespace std::string_literals;
 
+// Keys straight from the console, without a layout of the caller's: after a
+// resize the console is blank with the cursor at its top left, and the prompt
+// draws itself again from there.
+class PlainKeyboard final : public Keyboard {
+ public:
+  explicit PlainKeyboard(console::Console& con) : con_(con) {}
+  void serve(Prompt& prompt) override {
+    for (;;) {
+      const console::Event event = con_.READKEY();
+      if (event.type == console::Event::Type::RESIZE) {
+        prompt.draw();
+      } else if (prompt.feed(event.key)) {
+        return;
+      }
+    }
+  }
+
+ private:
+  console::Console& con_;
+};
+
+std::string getline(MemoryConsole& screen) {
+  PlainKeyboard keyboard(screen.con);
+  return GETLINE(screen.con, keyboard);
+}
+
+bool askexit(MemoryConsole& screen) {
+  PlainKeyboard keyboard(screen.con);
+  return ASKEXIT(screen.con, keyboard);
+}
+
 TEST(GetLine, ReturnsTheNormalisedLineAndBlanksItsRow) {
   struct Case {
     std::string keys;
@@ -35,7 +66,7 @@ TEST(GetLine, ReturnsTheNormalisedLineAndBlanksItsRow) {
   for (const auto& c : cases) {
     MemoryConsole screen;
     screen.backend.feed(c.keys);
-    EXPECT_EQ(GETLINE(screen.con), c.line) << c.keys;
+    EXPECT_EQ(getline(screen), c.line) << c.keys;
     EXPECT_EQ(screen.backend.keys_left(), 0u);
     EXPECT_EQ(screen.text(1), "");
     EXPECT_EQ(screen.cursor(), (Point{1, 1}));
@@ -45,7 +76,7 @@ TEST(GetLine, ReturnsTheNormalisedLineAndBlanksItsRow) {
 TEST(GetLine, EchoesWhatItKeepsAsTyped) {
   MemoryConsole screen;
   screen.backend.feed("  Cat   DOG x\b");
-  EXPECT_THROW(GETLINE(screen.con), OutOfKeys);
+  EXPECT_THROW(getline(screen), OutOfKeys);
   EXPECT_EQ(screen.text(1), "check>   Cat   DOG");
   EXPECT_EQ(screen.cursor(), (Point{20, 1}));
 }
@@ -54,7 +85,7 @@ TEST(GetLine, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
   for (const std::string keys : {"\b", "ab\b\b", "ab\b\b\b"}) {
     MemoryConsole screen;
     screen.backend.feed(keys);
-    EXPECT_THROW(GETLINE(screen.con), OutOfKeys);
+    EXPECT_THROW(getline(screen), OutOfKeys);
     EXPECT_EQ(screen.text(1), "check>") << keys;
     EXPECT_EQ(screen.cursor(), (Point{8, 1})) << keys;
   }
@@ -63,25 +94,25 @@ TEST(GetLine, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
 TEST(GetLine, TakesAtMostTheWindowWidthLessEight) {
   MemoryConsole full;  // 80 columns: 72 characters
   full.backend.feed(std::string(73, 'a'));
-  EXPECT_THROW(GETLINE(full.con), OutOfKeys);
+  EXPECT_THROW(getline(full), OutOfKeys);
   EXPECT_EQ(full.row(1), "check> " + std::string(72, 'a') + " ");
   EXPECT_EQ(full.cursor(), (Point{80, 1}));
   EXPECT_EQ(full.text(2), "");
 
   MemoryConsole edited;  // after one backspace, one more fits
   edited.backend.feed(std::string(73, 'a') + "\bbc\r");
-  EXPECT_EQ(GETLINE(edited.con), std::string(71, 'a') + "b");
+  EXPECT_EQ(getline(edited), std::string(71, 'a') + "b");
 }
 
 TEST(GetLine, AWindowOfEightColumnsOrFewerTakesNoLetter) {
   for (const std::uint32_t width : {8u, 6u, 1u}) {
     MemoryConsole screen({width, 10});
     screen.backend.feed("cat \r");
-    EXPECT_EQ(GETLINE(screen.con), "") << width;
+    EXPECT_EQ(getline(screen), "") << width;
   }
   MemoryConsole nine({9, 10});
   nine.backend.feed("cat\r");
-  EXPECT_EQ(GETLINE(nine.con), "c");
+  EXPECT_EQ(getline(nine), "c");
 }
 
 TEST(AskExit, AnswersYesForYAlone) {
@@ -96,7 +127,7 @@ TEST(AskExit, AnswersYesForYAlone) {
   for (const auto& c : cases) {
     MemoryConsole screen;
     screen.backend.feed(c.keys);
-    EXPECT_EQ(ASKEXIT(screen.con), c.yes) << c.keys;
+    EXPECT_EQ(askexit(screen), c.yes) << c.keys;
     EXPECT_EQ(screen.backend.keys_left(), 0u) << c.keys;
     EXPECT_EQ(screen.text(1), "") << c.keys;
     EXPECT_EQ(screen.cursor(), (Point{1, 1})) << c.keys;
@@ -105,7 +136,7 @@ TEST(AskExit, AnswersYesForYAlone) {
 
 TEST(AskExit, ShowsTheQuestionOnTheCursorsRow) {
   MemoryConsole screen;
-  EXPECT_THROW(ASKEXIT(screen.con), OutOfKeys);
+  EXPECT_THROW(askexit(screen), OutOfKeys);
   EXPECT_EQ(screen.text(1), EXIT_QUESTION);
   EXPECT_EQ(screen.cursor(), (Point{68, 1}));
 }
@@ -113,7 +144,7 @@ TEST(AskExit, ShowsTheQuestionOnTheCursorsRow) {
 TEST(AskExit, OnANarrowWindowBlanksOnlyTheRowItEndsOn) {
   MemoryConsole screen({60, 10});
   screen.backend.feed("n");
-  EXPECT_FALSE(ASKEXIT(screen.con));
+  EXPECT_FALSE(askexit(screen));
   EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 60));
   EXPECT_EQ(screen.text(2), "");
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
@@ -145,9 +176,9 @@ TEST(GetLine, AfterAResizeShowsThePromptAndTheLineAgain) {
     screen.backend.feed(c.keys_after);
     std::string line;
     if (c.line.empty()) {
-      EXPECT_THROW(GETLINE(screen.con), OutOfKeys);
+      EXPECT_THROW(getline(screen), OutOfKeys);
     } else {
-      line = GETLINE(screen.con);
+      line = getline(screen);
     }
     EXPECT_EQ(line, c.line);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -161,7 +192,7 @@ TEST(AskExit, AfterAResizeShowsTheQuestionAgainAndStillTakesOneKey) {
   MemoryConsole screen;
   screen.backend.feed_resize({40, 5});
   screen.backend.feed("y");
-  EXPECT_TRUE(ASKEXIT(screen.con));
+  EXPECT_TRUE(askexit(screen));
   EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 40));
   EXPECT_EQ(screen.text(2), "");  // the row the question ended on, blanked
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
@@ -171,7 +202,7 @@ TEST(AskExit, AfterAResizeShowsTheQuestionAgainAndStillTakesOneKey) {
 TEST(GetLine, CtrlLTypesNothing) {
   MemoryConsole screen;
   screen.backend.feed("ca\x0ct\r");
-  EXPECT_EQ(GETLINE(screen.con), "cat");
+  EXPECT_EQ(getline(screen), "cat");
   EXPECT_EQ(screen.backend.redraws(), 1);
 }
 
