@@ -19,7 +19,8 @@ it checks line by line, for scripts.
 
 The word list (${ZAV_WORDS_NAME}, ${ZAV_WORDS_RIGHTS}) is compiled into the
 program: nothing is loaded when it starts.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A checker of words, like the spelling checkers beside it.
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the program needs, as dpkg-shlibdeps finds them: none when it is

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "zav/word_list.h"
+#include "zav/zav.h"
 #include "zavcheck/main_routine.h"
 
 namespace zavcheck {
@@ -41,7 +43,7 @@ Request refusal(std::string_view problem, std::string_view argument) {
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: zavcheck [--help | --version]\n"
+  return "Usage: zavcheck [--help | --version | --word-list]\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
          "At a terminal, type the words on one line and press Enter: the answer is\n"
@@ -58,20 +60,28 @@ std::string usage_text() {
          "in the folder where the log belongs.\n"
          "\n"
          "Exit status:\n"
-         "  0    every checked line was GOOD, or none was checked\n"
-         "  1    at least one line was BAD (line mode)\n"
+         "  0    at a terminal: the run was ended at the exit question; in line mode:\n"
+         "       every checked line was GOOD, or none was checked; an option answered\n"
+         "  1    at least one line was BAD (line mode only)\n"
          "  2    the log could not be opened (the reason is shown), or the command\n"
          "       line was not understood\n"
-         "  217  a read or a write failed\n"
+         "  217  a read or a write failed (in line mode also a line too long for the\n"
+         "       memory there is)\n"
          "\n"
          "Options:\n"
          "  -h, --help   show this text and end\n"
-         "  --version    show the version and the word list and end\n";
+         "  --version    show the version and the word list, with the SHA-256 of its\n"
+         "               words, and end\n"
+         "  --word-list  write every word of the built-in list, one a line, and end;\n"
+         "               \"zavcheck --word-list | sha256sum\" gives the SHA-256 that\n"
+         "               --version shows\n";
 }
 
 std::string version_text() {
   std::string text = "zavcheck " ZAVCHECK_VERSION "\n";
   text += notice_line();
+  text += "\nWord list SHA-256: ";
+  text += zav::WORDLIST_SHA256;
   text += '\n';
   return text;
 }
@@ -85,6 +95,8 @@ Request read_command_line(std::span<const char* const> ARGV) {
     answer = {false, STDOUT_FILENO, usage_text(), OPTIONS_ANSWERED};
   } else if (first == "--version") {
     answer = {false, STDOUT_FILENO, version_text(), OPTIONS_ANSWERED};
+  } else if (first == "--word-list") {
+    answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), OPTIONS_ANSWERED};
   } else {
     return refusal(first.starts_with('-') ? "unknown option" : "unexpected argument", first);
   }

@@ -1,6 +1,6 @@
-// The command line: with no argument the checker runs; --help and --version print
-// a text and end; anything else is refused. Reading it is pure, so that the
-// program can answer before it opens the log or touches the terminal.
+// The command line: with no argument the checker runs; --help, --version and
+// --word-list print a text and end; anything else is refused. Reading it is pure,
+// so that the program can answer before it opens the log or touches the terminal.
 #pragma once
 
 #include <unistd.h>

@@ -23,9 +23,10 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, "Usage: zavcheck [--help | --version]", 0},
-      {{"-h"}, "Usage: zavcheck [--help | --version]", 0},
+      {{"--help"}, "Usage: zavcheck [--help | --version | --word-list]", 0},
+      {{"-h"}, "Usage: zavcheck [--help | --version | --word-list]", 0},
       {{"--version"}, "zavcheck ", 0},
+      {{"--word-list"}, "", 0},
       {{"--bogus"}, "zavcheck: unknown option '--bogus'", 2},
       {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", 2},
   };
