@@ -46,6 +46,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright.new "${_copyright}")
 configure_file(${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/copyright COPYONLY)
 
 install(TARGETS zavcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A static program, with the reason, for lintian (which checks the Debian package).
+if(ZAV_STATIC AND NOT ZAV_SANITIZE)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME zavcheck)
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/zavcheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/copyright
               ${PROJECT_BINARY_DIR}/changelog.gz ${ZAV_WORDS_NOTICE}

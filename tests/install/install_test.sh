@@ -1,9 +1,9 @@
 #!/bin/sh
 # The install rules into a temporary prefix: the files in place, nothing else,
 # and the installed program at work in a folder of its own.
-# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or "">
+# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or ""> [static]
 set -eu
-cmake=$1 build=$2 version=$3 notice=$4
+cmake=$1 build=$2 version=$3 notice=$4 static=${5:-}
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
@@ -15,7 +15,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 doc=share/doc/zavcheck
 expected="bin/zavcheck $doc/README.md $doc/LICENSE $doc/changelog.gz $doc/copyright${notice:+ $doc/$(basename "$notice")}
-  share/man/man1/zavcheck.1.gz"
+  share/man/man1/zavcheck.1.gz${static:+ share/lintian/overrides/zavcheck}"
 # shellcheck disable=SC2086  # one file a word
 expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | tr '\n' ' ')
