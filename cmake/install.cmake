@@ -13,6 +13,8 @@ else()
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/docs/zavcheck.1.in ${PROJECT_BINARY_DIR}/zavcheck.1 @ONLY)
 # The package's changelog: this version's entry, from the maintainer.
+set(ZAV_PACKAGE_MAINTAINER "ZAVcheck developers <zavcheck@example.org>" CACHE STRING
+    "The Debian package's maintainer: name <address>")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
 # Installed compressed, as Debian keeps manual pages and changelogs; -n leaves the
 # name and time out, so that the same text gives the same bytes.
