@@ -28,13 +28,13 @@ if [ ! -f "$build/Makefile" ]; then
     echo "run.sh: first start: building zavcheck in $build (a quarter of a minute or so)" >&2
   fi
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=OFF >&2
-  cmake --build "$build" -j "$(nproc)" --target zavcheck >&2
+  cmake --build "$build" -j "$(nproc)" >&2
 elif [ ! -x "$program" ]; then
   echo "run.sh: the last start did not finish building zavcheck: building it in $build" >&2
-  cmake --build "$build" -j "$(nproc)" --target zavcheck >&2
+  cmake --build "$build" -j "$(nproc)" >&2
 else
   log=$build/run-build.log
-  if ! cmake --build "$build" -j "$(nproc)" --target zavcheck >"$log" 2>&1; then
+  if ! cmake --build "$build" -j "$(nproc)" >"$log" 2>&1; then
     cat "$log" >&2
     echo "run.sh: building zavcheck failed (above; also in $log)" >&2
     exit 1

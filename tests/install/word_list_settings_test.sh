@@ -24,7 +24,7 @@ configure_and_check() {
   # From the scratch folder, so that a list given by a relative name is found there.
   (cd "$scratch" && cmake -S "$top" -B "$build" "$@") >"$scratch/configure.log" 2>&1 ||
     fail "configure $*: $(tail -n 5 "$scratch/configure.log")"
-  cmake --build "$build" -j "$(nproc)" --target zavcheck compressed_docs >"$scratch/build.log" 2>&1 ||
+  cmake --build "$build" -j "$(nproc)" >"$scratch/build.log" 2>&1 ||
     fail "build after configure $*: $(tail -n 5 "$scratch/build.log")"
   program=$build/src/zavcheck/zavcheck
   words=$(grep -c . "$list" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
