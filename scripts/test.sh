@@ -10,6 +10,9 @@
 # is "N passed, M failed" (", K skipped" when steps were skipped); any failure
 # makes the exit status 1. Steps that need root (installing Debian packages,
 # dpkg -i) are skipped for other users; in CI (CI=true) a skipped step fails.
+# Given STEPs (the names after step_ below), it runs only those, against what
+# earlier runs left in the build folder.
+# Usage: test.sh [STEP...]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZAV_BUILD_DIR:-$top/build}
@@ -49,12 +52,20 @@ step_plain() {
 
 # The manual page renders without a warning (groff reports them but exits 0).
 step_manual() {
-  warnings=$(groff -man -ww -z "$build/plain/zavcheck.1" 2>&1)
-  if [ -n "$warnings" ]; then
+  page=$build/plain/zavcheck.1
+  [ -f "$page" ] || { echo "no manual page at $page: the plain build made none" >&2; exit 1; }
+  status=0
+  warnings=$(groff -man -ww -z "$page" 2>&1) || status=$?
+  if [ "$status" != 0 ] || [ -n "$warnings" ]; then
     echo "$warnings" >&2
     exit 1
   fi
-  mandoc -Tlint "$build/plain/zavcheck.1"
+  mandoc -Tlint "$page"
+  # Where a newcomer looks for the keys the prompt takes, and for more.
+  for section in "AT THE KEYBOARD" "SEE ALSO"; do
+    grep -q "^\.SH $section\$" "$page" || { echo "the manual page has no $section" >&2; exit 1; }
+  done
+  grep -q "^## At the keyboard\$" "$top/README.md" || { echo "the README has no 'At the keyboard'" >&2; exit 1; }
 }
 
 step_install() {
@@ -100,6 +111,14 @@ fi
 
 # ---- the run
 
+only=" $* "
+# wanted <step function>: whether this run takes the step.
+wanted() {
+  case $only in
+    "  " | *" $1 "*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
 rm -rf "$logs"
 mkdir -p "$logs"
 passed=0 failed=0 skipped=0
@@ -108,9 +127,11 @@ failing() {  # <line>
   echo "FAIL  $1"
 }
 # step <what> <step function> [argument]: runs it with its output in its log.
+# A step this run does not take passes silently, so that the steps after it go on.
 step() {
   what=$1
   shift
+  wanted "$1" || return 0
   log=$logs/$(echo "$*" | tr ' ' '-').log
   if sh "$0" --step "$@" >"$log" 2>&1 </dev/null; then
     passed=$((passed + 1))
@@ -122,12 +143,13 @@ step() {
   if [ "${CI:-}" = true ]; then tail -n 40 "$log" | sed 's/^/      /'; fi
   return 1
 }
-skip() {  # <what> <reason>
+skip() {  # <what> <step function> <reason>
+  wanted "$2" || return 0
   if [ "${CI:-}" = true ]; then
-    failing "$1: skipped ($2), which CI must not"
+    failing "$1: skipped ($3), which CI must not"
   else
     skipped=$((skipped + 1))
-    echo "SKIP  $1: $2"
+    echo "SKIP  $1: $3"
   fi
 }
 
@@ -139,7 +161,7 @@ case $installed in "" | not-installed*) installed="" ;; esac
 if [ "$root" = yes ]; then
   step "Debian packages the build and the tests need" packages || true
 elif step "Debian packages the build and the tests need, all present" packages; then
-  skip "installing Debian packages" "not root"
+  skip "installing Debian packages" packages "not root"
 fi
 step "test libraries hidden from CMake" hidden || true
 if step "plain build" plain; then
@@ -152,23 +174,25 @@ if step "plain build" plain; then
     reason="not root"
     [ -n "$installed" ] && reason="zavcheck $installed on this machine, left as it is"
     step "Debian package: lintian, contents, used unpacked" package || true
-    skip "Debian package installed with dpkg -i" "$reason"
-    skip "package check with zavcheck installed leaves it" "$reason"
+    skip "Debian package installed with dpkg -i" package_installed "$reason"
+    skip "package check with zavcheck installed leaves it" package_kept "$reason"
   fi
 else
-  for what in "manual page lint" "install rules" "Debian package"; do skip "$what" "the plain build failed"; done
+  skip "manual page lint" manual "the plain build failed"
+  skip "install rules" install "the plain build failed"
+  skip "Debian package" package "the plain build failed"
 fi
 step "word list settings follow the list" word_list_settings || true
 step "first start: tools named, failed starts recovered, README install" first_start || true
 if step "release build" release_build; then
   step "release tests" release_tests || true
 else
-  skip "release tests" "the release build failed"
+  skip "release tests" release_tests "the release build failed"
 fi
 if step "sanitizer build" sanitize_build; then
   step "sanitizer tests" sanitize_tests || true
 else
-  skip "sanitizer tests" "the sanitizer build failed"
+  skip "sanitizer tests" sanitize_tests "the sanitizer build failed"
 fi
 for target in $fuzz_targets; do
   step "$target for ${fuzz_seconds}s" fuzz "$target" || true

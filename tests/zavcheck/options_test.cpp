@@ -55,7 +55,9 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
                                   grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n" +
                                   "Word list SHA-256: " + sha256sum_of_list() + "\n";
   const std::vector<std::string> usage = {"Usage: zavcheck [--help | --version | --word-list]\n", "Line mode",
-                                          "zavcheck.log", "Exit status", "217", "--word-list"};
+                                          "zavcheck.log", "Exit status", "217", "--word-list",
+                                          // The statuses of both modes.
+                                          "0    at a terminal: the run was ended at the exit question"};
   const std::vector<Case> cases = {
       {{"--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
