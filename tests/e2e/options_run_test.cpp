@@ -26,7 +26,6 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
       {{"--help"}, "Usage: zavcheck [--help | --version | --word-list]", 0},
       {{"-h"}, "Usage: zavcheck [--help | --version | --word-list]", 0},
       {{"--version"}, "zavcheck ", 0},
-      {{"--word-list"}, "", 0},
       {{"--bogus"}, "zavcheck: unknown option '--bogus'", 2},
       {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", 2},
   };

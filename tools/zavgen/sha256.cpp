@@ -45,7 +45,7 @@ void Sha256::compress(const unsigned char* block) {
     a = t1 + t2;
   }
   const std::uint32_t mixed[8] = {a, b, c, d, e, f, g, h};
-  for (int n = 0; n < 8; ++n) state_[n] += mixed[n];
+  for (std::size_t n = 0; n < state_.size(); ++n) state_[n] += mixed[n];
 }
 
 void Sha256::add(std::string_view bytes) {
