@@ -6,8 +6,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word checker for word games, with its word list built in")
-set(ZAV_PACKAGE_MAINTAINER "ZAVcheck developers <zavcheck@example.org>" CACHE STRING
-    "The Debian package's maintainer: name <address>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAV_PACKAGE_MAINTAINER}")
 # The long description; CPack puts the summary before it and indents it for the
 # control file.
@@ -19,7 +17,8 @@ it checks line by line, for scripts.
 
 The word list (${ZAV_WORDS_NAME}, ${ZAV_WORDS_RIGHTS}) is compiled into the
 program: nothing is loaded when it starts.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A checker of words, like the spelling checkers beside it.
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the program needs, as dpkg-shlibdeps finds them: none when it is

@@ -44,6 +44,8 @@ extern const std::size_t DAWG_SIZE;
 extern const char* const WORDLIST_NAME;
 extern const char* const WORDLIST_RIGHTS;
 extern const std::uint32_t WORDLIST_WORDS;
+// The SHA-256 of the words, one a line, as 64 lower-case hexadecimal digits.
+extern const char* const WORDLIST_SHA256;
 
 // True exactly when W, a zero-terminated word, is in the program's word list.
 bool VALID(const char* W);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "zav/word_list.h"
+#include "zav/zav.h"
 #include "zavcheck/main_routine.h"
 
 namespace zavcheck {
@@ -83,7 +85,7 @@ Request console_run(std::span<const char* const> arguments) {
 
 std::string usage_text() {
   return "Usage: zavcheck [--big] [--clear-after SECONDS]\n"
-         "       zavcheck --help | --version\n"
+         "       zavcheck --help | --version | --word-list\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
          "At a terminal, type the words on one line and press Enter: the answer is\n"
@@ -100,15 +102,21 @@ std::string usage_text() {
          "in the folder where the log belongs.\n"
          "\n"
          "Exit status:\n"
-         "  0    every checked line was GOOD, or none was checked\n"
-         "  1    at least one line was BAD (line mode)\n"
+         "  0    at a terminal: the run was ended at the exit question; in line mode:\n"
+         "       every checked line was GOOD, or none was checked; an option answered\n"
+         "  1    at least one line was BAD (line mode only)\n"
          "  2    the log could not be opened (the reason is shown), or the command\n"
          "       line was not understood\n"
-         "  217  a read or a write failed\n"
+         "  217  a read or a write failed (in line mode also a line too long for the\n"
+         "       memory there is)\n"
          "\n"
          "Options:\n"
          "  -h, --help             show this text and end\n"
-         "  --version              show the version and the word list and end\n"
+         "  --version              show the version and the word list, with the\n"
+         "                         SHA-256 of its words, and end\n"
+         "  --word-list            write every word of the built-in list, one a line,\n"
+         "                         and end; \"zavcheck --word-list | sha256sum\" gives\n"
+         "                         the SHA-256 that --version shows\n"
          "  --big                  show each verdict alone, GOOD or BAD in large letters\n"
          "                         above the verdict line\n"
          "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
@@ -121,6 +129,8 @@ std::string usage_text() {
 std::string version_text() {
   std::string text = "zavcheck " ZAVCHECK_VERSION "\n";
   text += notice_line();
+  text += "\nWord list SHA-256: ";
+  text += zav::WORDLIST_SHA256;
   text += '\n';
   return text;
 }
@@ -134,6 +144,8 @@ Request read_command_line(std::span<const char* const> ARGV) {
     answer = {false, STDOUT_FILENO, usage_text(), OPTIONS_ANSWERED, {}};
   } else if (first == "--version") {
     answer = {false, STDOUT_FILENO, version_text(), OPTIONS_ANSWERED, {}};
+  } else if (first == "--word-list") {
+    answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), OPTIONS_ANSWERED, {}};
   } else {
     return console_run(arguments);
   }

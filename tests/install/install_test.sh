@@ -1,9 +1,9 @@
 #!/bin/sh
 # The install rules into a temporary prefix: the files in place, nothing else,
 # and the installed program at work in a folder of its own.
-# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or "">
+# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or ""> [static]
 set -eu
-cmake=$1 build=$2 version=$3 notice=$4
+cmake=$1 build=$2 version=$3 notice=$4 static=${5:-}
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
@@ -14,7 +14,8 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 doc=share/doc/zavcheck
-expected="bin/zavcheck $doc/README.md $doc/copyright${notice:+ $doc/$(basename "$notice")} share/man/man1/zavcheck.1"
+expected="bin/zavcheck $doc/README.md $doc/LICENSE $doc/changelog.gz $doc/copyright${notice:+ $doc/$(basename "$notice")}
+  share/man/man1/zavcheck.1.gz${static:+ share/lintian/overrides/zavcheck}"
 # shellcheck disable=SC2086  # one file a word
 expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | tr '\n' ' ')
@@ -24,8 +25,13 @@ if [ -n "$notice" ]; then
   cmp -s "$notice" "$prefix/$doc/$(basename "$notice")" || fail "the word list's notice is not installed as it is"
   grep -qF "$(head -n 1 "$notice")" "$prefix/$doc/copyright" || fail "copyright lacks the word list's notice"
 fi
-grep -q "^\.TH ZAVCHECK 1 .*\"zavcheck $version\"" "$prefix/share/man/man1/zavcheck.1" ||
+top=$(cd "$(dirname "$0")/../.." && pwd)
+cmp -s "$top/LICENSE" "$prefix/$doc/LICENSE" || fail "the licence is not installed as it is"
+grep -qF "$(sed -n 5p "$top/LICENSE")" "$prefix/$doc/copyright" || fail "copyright lacks the program's licence"
+gzip -dc "$prefix/share/man/man1/zavcheck.1.gz" | grep -q "^\.TH ZAVCHECK 1 .*\"zavcheck $version\"" ||
   fail "the manual page does not name version $version"
+gzip -dc "$prefix/$doc/changelog.gz" | head -n 1 | grep -q "^zavcheck ($version) " ||
+  fail "the changelog does not begin with version $version"
 
 cd "$work"  # away from the build: the installed program needs nothing of it
 first=$("$prefix/bin/zavcheck" --version | head -n 1)

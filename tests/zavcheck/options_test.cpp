@@ -39,6 +39,13 @@ std::string grouped_word_count() {
   return grouped;
 }
 
+// The SHA-256 of the list's file, as sha256sum gives it.
+std::string sha256sum_of_list() {
+  const Finished sum = test_support::run({"/usr/bin/sha256sum", {ZAV_WORDS_FILE}});
+  EXPECT_EQ(sum.status, 0) << sum.err;
+  return sum.out.substr(0, 64);
+}
+
 TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
   struct Case {
     std::vector<std::string> args;
@@ -47,16 +54,20 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
     int status;
   };
   const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
-                                  grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n";
+                                  grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n" +
+                                  "Word list SHA-256: " + sha256sum_of_list() + "\n";
   const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS]\n",
-                                          "       zavcheck --help | --version\n",
+                                          "       zavcheck --help | --version | --word-list\n",
                                           "Line mode",
                                           "zavcheck.log",
                                           "Exit status",
                                           "217",
+                                          "--word-list",
                                           "  --big ",
                                           "  --clear-after SECONDS ",
-                                          "zavcheck --big --clear-after 10"};
+                                          "zavcheck --big --clear-after 10",
+                                          // The statuses of both modes.
+                                          "0    at a terminal: the run was ended at the exit question"};
   const std::vector<Case> cases = {
       {{"--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
@@ -72,6 +83,8 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
       {{""}, {}, refused("unexpected argument ''"), 2},
       {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), 2},
       {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), 2},
+      {{"--word-list", "--help"}, {}, refused("unexpected argument '--help'"), 2},
+      {{"--word-lists"}, {}, refused("unknown option '--word-lists'"), 2},
       {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), 2},
       {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), 2},
       {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), 2},
@@ -169,6 +182,25 @@ TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
   EXPECT_EQ(with.status, 1);
   EXPECT_EQ(test_support::log_records(test_support::read_file(with_dir / "zavcheck.log")),
             test_support::log_records(test_support::read_file(plain_dir / "zavcheck.log")));
+}
+
+// The list read back from the table is the file it was made from, byte for byte,
+// so its digest is the one --version states.
+TEST(Options, WordListWritesTheListTheProgramWasBuiltFrom) {
+  TempDir dir;
+  const Finished run = run_program(dir, "cat\n", false, {"--word-list"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == test_support::read_file(ZAV_WORDS_FILE)) << "wrote " << run.out.size() << " bytes";
+  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+}
+
+TEST(Options, WordListThatCannotBeWrittenEndsWith217) {
+  TempDir dir;
+  const Finished run = run_program(dir, "", true, {"--word-list"});  // a pipe whose reader is gone
+  EXPECT_EQ(run.status, 217);
+  EXPECT_NE(run.err.find("cannot write to the standard output: Broken pipe"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
 }
 
 TEST(Options, HelpAndItsShortFormPrintTheSameText) {

@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 using test_support::Finished;
 using test_support::read_file;
@@ -30,18 +31,43 @@ class Generator : public testing::Test {
   fs::path list_ = dir_ / "words.txt", output_ = dir_ / "dawg_table.cpp";
 };
 
-TEST_F(Generator, WritesTheTableSourceAndPrintsItsProperties) {
+TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   write_file(list_, HAND_LIST);
   const Finished result = generate();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("| node words | 41 |\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out, "Word graph of " + list_.string() + ": 11 words in 41 nodes\n");
   const std::string source = read_file(output_);
   EXPECT_NE(source.find("const char* const WORDLIST_NAME = \"Hand list\";\n"), std::string::npos);
   EXPECT_NE(source.find("const char* const WORDLIST_RIGHTS = \"rights \\042quoted\\042\";\n"), std::string::npos);
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find("0x61800000, 0x62000000,"), std::string::npos);
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
+}
+
+TEST_F(Generator, PrintsThePropertiesWhenAsked) {
+  write_file(list_, HAND_LIST);
+  const Finished result = run({"--properties", list_, output_, "n", "r"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Word graph of " + list_.string() + ", 11 words:\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("| node words | 41 |\n"), std::string::npos) << result.out;
+}
+
+// The digest is of the words as the program lists them, one a line with a line
+// feed each, so a list whose last line lacks its line feed gives the same one.
+TEST_F(Generator, StatesTheSha256OfTheWordsOneALine) {
+  write_file(list_, HAND_LIST);
+  const Finished sum = test_support::run({"/usr/bin/sha256sum", {list_.string()}});
+  ASSERT_EQ(sum.status, 0) << sum.err;
+  const std::string line = "const char* const WORDLIST_SHA256 = \"" + sum.out.substr(0, 64) + "\";\n";
+  ASSERT_EQ(generate().status, 0);
+  EXPECT_NE(read_file(output_).find(line), std::string::npos) << line;
+  std::string unended = HAND_LIST;
+  ASSERT_EQ(unended.back(), '\n');
+  unended.pop_back();
+  write_file(list_, unended);
+  ASSERT_EQ(generate().status, 0);
+  EXPECT_NE(read_file(output_).find(line), std::string::npos) << line;
 }
 
 struct Malformed {
@@ -54,11 +80,18 @@ struct Malformed {
 void PrintTo(const Malformed& param, std::ostream* out) { *out << param.name; }
 
 const Malformed MALFORMED[] = {
-    {"UpperCase", "abc\nAbd\n", ":2: character 0x41 outside a to z"},
-    {"Digit", "abc\nab1\n", ":2: character 0x31 outside a to z"},
-    {"Space", "ab c\n", ":1: character 0x20 outside a to z"},
-    {"CarriageReturn", "abc\r\nabd\r\n", ":1: character 0x0D outside a to z"},
-    {"Latin1Letter", "abc\ncaf\xE9\n", ":2: character 0xE9 outside a to z"},
+    {"UpperCase", "abc\nAbd\n", ":2: the character 'A' outside a to z"},
+    {"Digit", "abc\nab1\n", ":2: the character '1' outside a to z"},
+    {"Space", "ab c\n", ":1: a space outside a to z"},
+    {"Tab", "ab\tc\n", ":1: a tab outside a to z"},
+    {"Nul", "ab\0c\n"s, ":1: a NUL byte outside a to z"},
+    {"ControlCharacter", "ab\x1B\n", ":1: the control character 0x1B outside a to z"},
+    {"CarriageReturn", "abc\r\nabd\r\n",
+     ":1: a carriage return outside a to z: the list has Windows line endings: convert it with dos2unix or tr -d '\\r'"},
+    {"Utf8Letter", "abc\ncaf\xC3\xA9\n", ":2: the character '\xC3\xA9' (U+00E9) outside a to z"},
+    {"Utf8FourBytes", "\xF0\x9F\x98\x80\n", ":1: the character '\xF0\x9F\x98\x80' (U+1F600) outside a to z"},
+    {"Latin1Letter", "abc\ncaf\xE9\n", ":2: the byte 0xE9 (not UTF-8) outside a to z"},
+    {"Utf8CutShort", "caf\xC3", ":1: the byte 0xC3 (not UTF-8) outside a to z"},
     {"EmptyLine", "abc\n\nabd\n", ":2: empty line"},
     {"EmptyLastLine", "abc\nabd\n\n", ":3: empty line"},
     {"Duplicate", "abc\nabd\nabd\n", ":3: duplicate of the line before: \"abd\""},
@@ -115,7 +148,7 @@ TEST_F(Generator, ReportsATableItCannotWrite) {
 TEST_F(Generator, ExplainsItsArguments) {
   const Finished result = run({list_});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "usage: zavgen LIST OUTPUT NAME RIGHTS\n");
+  EXPECT_EQ(result.err, "usage: zavgen [--properties] LIST OUTPUT NAME RIGHTS\n");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 std::string source_of(std::span<const std::uint32_t> table, std::string_view name, std::string_view rights,
                       std::uint32_t words) {
   std::string text;
-  zavgen::write_table_source(table, name, rights, words, [&](std::string_view piece) { text += piece; });
+  zavgen::write_table_source(table, name, rights, words, "0123abcd", [&](std::string_view piece) { text += piece; });
   return text;
 }
 
@@ -24,6 +24,7 @@ TEST(TableSource, DefinesTheTableEightNodeWordsALine) {
             "const char* const WORDLIST_NAME = \"SCOWL\";\n"
             "const char* const WORDLIST_RIGHTS = \"(c) 2000-2011 Kevin Atkinson\";\n"
             "const std::uint32_t WORDLIST_WORDS = 244620;\n"
+            "const char* const WORDLIST_SHA256 = \"0123abcd\";\n"
             "\n"
             "const std::uint32_t DAWG[] = {\n"
             "0x00000001, 0x00000002, 0x00000003, 0x00000004, 0x00000005, 0x00000006, 0x00000007, 0x00000008,\n"
@@ -39,7 +40,7 @@ TEST(TableSource, HandsALargeTableOverInPieces) {
   const std::vector<std::uint32_t> table(100000, 0x61C00000);
   std::size_t pieces = 0;
   std::string text;
-  zavgen::write_table_source(table, "n", "r", 1, [&](std::string_view piece) {
+  zavgen::write_table_source(table, "n", "r", 1, "0123abcd", [&](std::string_view piece) {
     ++pieces;
     text += piece;
   });

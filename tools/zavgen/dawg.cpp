@@ -134,8 +134,44 @@ bool is_letter(char c) { return c >= FIRST_LETTER && c <= LAST_LETTER; }
 
 // The faults of a list, each with the text that names it.
 
-ListFault character_outside_letters(std::size_t line, char c) {
-  return {line, describe("character 0x%02X outside a to z", static_cast<unsigned>(static_cast<unsigned char>(c)))};
+// The length of the UTF-8 sequence at the start of TEXT, or 0 when it is not one.
+std::size_t utf8_length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t n = 1; n < length; ++n) {
+    if ((static_cast<unsigned char>(text[n]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// The character at the start of TEXT as people know it: itself when it can be
+// shown, its name when it is white space or a control character, its code point
+// when it is UTF-8, its byte otherwise (a list in another encoding).
+std::string character_name(std::string_view text) {
+  const auto code = static_cast<unsigned char>(text[0]);
+  switch (code) {
+    case ' ': return "a space";
+    case '\t': return "a tab";
+    case '\r': return "a carriage return";
+    case '\0': return "a NUL byte";
+    default: break;
+  }
+  if (code < 0x20 || code == 0x7F) return describe("the control character 0x%02X", static_cast<unsigned>(code));
+  if (code < 0x7F) return describe("the character '%c'", text[0]);
+  if (const std::size_t length = utf8_length(text)) {
+    std::uint32_t point = code & (0x7F >> length);
+    for (std::size_t n = 1; n < length; ++n) point = point << 6 | (static_cast<unsigned char>(text[n]) & 0x3F);
+    return describe("the character '%.*s' (U+%04X)", static_cast<int>(length), text.data(), static_cast<unsigned>(point));
+  }
+  return describe("the byte 0x%02X (not UTF-8)", static_cast<unsigned>(code));
+}
+
+// TEXT begins with the character that is not a letter a to z.
+ListFault character_outside_letters(std::size_t line, std::string_view text) {
+  std::string what = character_name(text) + " outside a to z";
+  if (text[0] == '\r') what += ": the list has Windows line endings: convert it with dos2unix or tr -d '\\r'";
+  return {line, what};
 }
 
 ListFault empty_line(std::size_t line) { return {line, "empty line"}; }
@@ -188,7 +224,7 @@ std::optional<ListFault> read_lines(std::string_view list, Take take) {
     const std::size_t common = common_beginning(before, list.substr(at));
     std::size_t end = at + common;
     while (end < list.size() && is_letter(list[end])) ++end;
-    if (end < list.size() && list[end] != '\n') return character_outside_letters(line, list[end]);
+    if (end < list.size() && list[end] != '\n') return character_outside_letters(line, list.substr(end));
     const Line read{list.substr(at, end - at), common};
     if (auto fault = order_fault(line, read, before)) return fault;
     if (auto fault = take(read)) return fault;

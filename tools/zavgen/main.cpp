@@ -1,6 +1,8 @@
-// zavgen LIST OUTPUT NAME RIGHTS: makes the word graph table of the word list LIST and
-// writes it to OUTPUT as a C++ source, with NAME and RIGHTS as the list's name and
-// rights holder for the banner. Prints the table's properties. On any fault it says
+// zavgen [--properties] LIST OUTPUT NAME RIGHTS: makes the word graph table of the word
+// list LIST and writes it to OUTPUT as a C++ source, with NAME and RIGHTS as the list's
+// name and rights holder for the banner and the SHA-256 of its words, one a line.
+// Prints one line on the table, or with --properties the table of its properties,
+// which only someone working on the word graph needs. On any fault it says
 // "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
 // one, which no longer matches the list) and exits with 1.
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include "common/write_all.h"
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
+#include "zavgen/sha256.h"
 #include "zavgen/source.h"
 
 namespace {
@@ -105,8 +108,20 @@ class OutputFile {
   bool committed_ = false;
 };
 
+// The SHA-256 of the words of TEXT, a list that build accepts, as the program's
+// --word-list writes them: each followed by a line feed, whether or not the list's
+// last line has one.
+std::string word_list_sha256(std::string_view text) {
+  zavgen::Sha256 hash;
+  while (!text.empty()) {
+    hash.add(zavgen::take_line(text));
+    hash.add("\n");
+  }
+  return hash.hex_digest();
+}
+
 void run(const std::string& list, const std::string& output, const std::string& name,
-         const std::string& rights) {
+         const std::string& rights, bool all_properties) {
   const MappedFile file(list);
   const std::string_view text = file.text();
   auto made = zavgen::build(text);
@@ -123,10 +138,14 @@ void run(const std::string& list, const std::string& output, const std::string& 
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
   OutputFile source(output);
-  zavgen::write_table_source(built.table, name, rights, static_cast<std::uint32_t>(words),
+  zavgen::write_table_source(built.table, name, rights, static_cast<std::uint32_t>(words), word_list_sha256(text),
                              [&](std::string_view piece) { source.write(piece); });
-  std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
-              zavgen::format_properties(zavgen::properties_of(built)).c_str());
+  if (all_properties) {
+    std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
+                zavgen::format_properties(zavgen::properties_of(built)).c_str());
+  } else {
+    std::printf("Word graph of %s: %zu words in %zu nodes\n", list.c_str(), words, built.table.size());
+  }
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
   source.commit();
 }
@@ -134,8 +153,13 @@ void run(const std::string& list, const std::string& output, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool all_properties = argc > 1 && std::string_view(argv[1]) == "--properties";
+  if (all_properties) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: zavgen LIST OUTPUT NAME RIGHTS\n");
+    std::fprintf(stderr, "usage: zavgen [--properties] LIST OUTPUT NAME RIGHTS\n");
     return 2;
   }
   // Large blocks come from the heap and stay there when freed, so that each step
@@ -144,7 +168,7 @@ int main(int argc, char** argv) {
   ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   try {
-    run(argv[1], argv[2], argv[3], argv[4]);
+    run(argv[1], argv[2], argv[3], argv[4], all_properties);
   } catch (const Failure& failure) {
     ::unlink(argv[2]);
     std::fprintf(stderr, "error: %s\n", failure.what.c_str());

@@ -22,7 +22,7 @@ std::string string_literal(std::string_view text) {
 }
 
 void write_table_source(std::span<const std::uint32_t> table, std::string_view name,
-                        std::string_view rights, std::uint32_t words,
+                        std::string_view rights, std::uint32_t words, std::string_view sha256,
                         const std::function<void(std::string_view)>& out) {
   static constexpr char HEX[] = "0123456789ABCDEF";
   static constexpr std::size_t ENTRY = 12;  // "0x61003A1C, "
@@ -32,7 +32,8 @@ void write_table_source(std::span<const std::uint32_t> table, std::string_view n
       "namespace zav {\n\n";
   head += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
   head += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
-  head += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n\n";
+  head += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n";
+  head += "const char* const WORDLIST_SHA256 = " + string_literal(sha256) + ";\n\n";
   head += "const std::uint32_t DAWG[] = {\n";
   out(head);
 
