@@ -1,6 +1,7 @@
 // zavgen LIST OUTPUT NAME RIGHTS: makes the word graph table of the word list LIST and
-// writes it to OUTPUT as a C++ source, with NAME and RIGHTS as the list's name and
-// rights holder for the banner. Prints the table's properties. On any fault it says
+// writes it to OUTPUT as a C++ source and its bytes beside it (OUTPUT with the
+// extension .bin), with NAME and RIGHTS as the list's name and rights holder for the
+// banner. Prints the table's properties. On any fault it says
 // "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
 // one, which no longer matches the list) and exits with 1.
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,12 +124,17 @@ void run(const std::string& list, const std::string& output, const std::string& 
   if (!broken) broken = zavgen::check_spells(built.table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
+  const std::string bytes_path = zavgen::table_bytes_path(output);
+  OutputFile bytes(bytes_path);
+  bytes.write(zavgen::table_bytes(built.table));
   OutputFile source(output);
-  zavgen::write_table_source(built.table, name, rights, static_cast<std::uint32_t>(words),
-                             [&](std::string_view piece) { source.write(piece); });
+  // The source names the bytes by their absolute path: the assembler finds no other.
+  zavgen::write_table_source(built.table.size(), std::filesystem::absolute(bytes_path).string(), name, rights,
+                             static_cast<std::uint32_t>(words), [&](std::string_view piece) { source.write(piece); });
   std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
               zavgen::format_properties(zavgen::properties_of(built)).c_str());
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
+  bytes.commit();
   source.commit();
 }
 
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
     run(argv[1], argv[2], argv[3], argv[4]);
   } catch (const Failure& failure) {
     ::unlink(argv[2]);
+    ::unlink(zavgen::table_bytes_path(argv[2]).c_str());
     std::fprintf(stderr, "error: %s\n", failure.what.c_str());
     return 1;
   }
