@@ -41,7 +41,7 @@ constexpr std::uint32_t WIDE = 16;
 // NODEEND flags of a window of nodes are compared at once. Windows go on while they
 // fit in the table, then the nodes one by one, whose checked reads also stop a list
 // that runs off the table's end.
-std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+[[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
   for (std::uint32_t word = 0; nodes.in_table(N, WIDE); N += WIDE) {
     if (find_in_window(nodes.from(N), c, word)) return word;
   }
