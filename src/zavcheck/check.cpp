@@ -88,7 +88,7 @@ bool LineChecks::make_verdict(Verdict& verdict) {
 }
 
 void LineChecks::release() {
-  words_ = std::string();
+  std::string().swap(words_);  // assigning an empty string would keep the buffer
   line_ends_ = std::vector<std::size_t>();
   next_line_ = 0;
 }

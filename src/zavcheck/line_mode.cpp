@@ -153,9 +153,10 @@ class LineRun {
     // The line that did not fit: while verdicts are made, the one after those done;
     // before, the one after those done and those split.
     const std::uint64_t line = lines_ + (making_ ? 0 : checks_.lines_waiting()) + 1;
+    // Given back first, for the message: assigning empty strings would keep the buffers.
     checks_.release();
-    verdict_ = Verdict{};
-    verdicts_ = std::string();
+    std::string().swap(verdict_.OUT);
+    std::string().swap(verdicts_);
     common::fatal("line " + std::to_string(line) + " of the standard input is too long for the memory there is");
   }
 
