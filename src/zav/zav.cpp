@@ -99,30 +99,26 @@ void walk_words(const Nodes& nodes, std::span<char> run) {
   std::size_t under_way = 0;
   while (under_way < walks.size() && words.take(nodes, walks[under_way])) ++under_way;
   while (under_way > 0) {
-    for (std::size_t k = 0; k < under_way;) {
-      Walk& walk = walks[k];
+    // The walks still under way move down over those that ended; a walk that ends
+    // leaves its place to the next word, which takes its first step in the next round.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < under_way; ++k) {
+      Walk walk = walks[k];
       const auto c = static_cast<unsigned char>(*walk.next);
-      bool answered = false;
-      bool listed = false;
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
-        answered = true;
-        listed = has_wordend(walk.word);
-      } else if (const std::uint32_t N = child_of(walk.word); N == 0) {
-        answered = true;  // the beginning read so far is followed by no letter
-      } else if ((walk.word = scan_windows(nodes, N, c)) == 0) {
-        answered = true;
-      } else {
+        *walk.end = has_wordend(walk.word) ? LISTED : NOT_LISTED;
+      } else if (const std::uint32_t N = child_of(walk.word);
+                 N != 0 && (walk.word = scan_windows(nodes, N, c)) != 0) {
         nodes.prefetch(child_of(walk.word));  // the list the next letter is looked up in
         ++walk.next;
-      }
-      if (!answered) {
-        ++k;
+        walks[kept++] = walk;
         continue;
+      } else {  // the beginning read so far is followed by no letter, or not by C
+        *walk.end = NOT_LISTED;
       }
-      *walk.end = listed ? LISTED : NOT_LISTED;
-      if (!words.take(nodes, walk)) walk = walks[--under_way];  // the last walk takes this place
-      else ++k;
+      if (words.take(nodes, walks[kept])) ++kept;  // a place already read in this round
     }
+    under_way = kept;
   }
 }
 
