@@ -26,7 +26,7 @@ constexpr std::size_t READ_SIZE = 1 << 15;
 // The bytes read and not yet taken as lines. It grows by realloc, which moves
 // the pages of a large block instead of copying them: a line longer than a read
 // costs about its own length here, never twice that while the buffer grows, and
-// gives the memory back once it has been checked.
+// gives the memory back as soon as it has been taken.
 class Input {
  public:
   Input() = default;
@@ -85,9 +85,11 @@ class Input {
   // Moves the unread bytes to the front, and gives back the room above READ_SIZE once
   // they fit in it.
   void keep_only_the_rest() {
-    std::memmove(data_, data_ + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
+    if (begin_ > 0) {
+      std::memmove(data_, data_ + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
     if (capacity_ <= READ_SIZE || end_ > READ_SIZE) return;
     if (void* const data = std::realloc(data_, READ_SIZE); data != nullptr) {  // if not, it stays as it was
       data_ = static_cast<char*>(data);
