@@ -27,6 +27,10 @@ constexpr std::array<char, 256> IN_WORD = [] {
 static_assert(zav::LISTED < '!' && zav::NOT_LISTED < '!');
 bool is_answer(char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(zav::NOT_LISTED); }
 
+// Lines from this long get a room for their verdict text that is counted, not
+// estimated: for a very long line the estimate is memory the program need not take.
+constexpr std::size_t COUNTED_ROOM_FROM = 1 << 16;
+
 // What the words of the lines kept may go on holding once they have had their
 // verdicts; a long line's gives its memory back.
 constexpr std::size_t KEPT_ROOM = 1 << 16;
@@ -60,20 +64,30 @@ bool LineChecks::make_verdict(Verdict& verdict) {
   const std::size_t from = next_line_ == 0 ? 0 : line_ends_[next_line_ - 1];
   const std::string_view words(words_.data() + from, line_ends_[next_line_] - from);
   ++next_line_;
-  // Each word and its answer become a space, the word and a mark when it is rejected.
-  const auto rejected = static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
-  verdict.good = rejected == 0;
+  // Each word and its answer become a space, the word and a mark when it is rejected:
+  // at most half as much again as the words and answers, as for "q q q". A long line's
+  // room is counted instead, so that its text takes no more memory than it needs.
+  verdict.good = true;
   if (words.empty()) {
     verdict.OUT.clear();
   } else {
-    verdict.OUT.resize(GOOD_PREFIX.size() + words.size() + rejected);
-    const std::string_view prefix = verdict.good ? GOOD_PREFIX : BAD_PREFIX;
-    char* out = std::copy(prefix.begin(), prefix.end(), verdict.OUT.data());
+    const std::size_t room = words.size() < COUNTED_ROOM_FROM
+                                 ? words.size() + words.size() / 2
+                                 : words.size() + static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
+    verdict.OUT.resize(GOOD_PREFIX.size() + room);
+    char* const begin = verdict.OUT.data();
+    char* out = begin + GOOD_PREFIX.size();
     for (const char* at = words.data(); at != words.data() + words.size();) {
       *out++ = ' ';
       while (!is_answer(*at)) *out++ = *at++;
-      if (*at++ == zav::NOT_LISTED) *out++ = REJECTION_MARK;
+      if (*at++ == zav::NOT_LISTED) {
+        *out++ = REJECTION_MARK;
+        verdict.good = false;
+      }
     }
+    verdict.OUT.resize(static_cast<std::size_t>(out - begin));
+    const std::string_view prefix = verdict.good ? GOOD_PREFIX : BAD_PREFIX;
+    std::copy(prefix.begin(), prefix.end(), begin);
   }
   if (next_line_ == line_ends_.size()) {
     if (words_.capacity() > KEPT_ROOM) {
