@@ -252,7 +252,7 @@ if awk "BEGIN { exit !($FLOOR_RATIO > 1.5) }"; then
   $(calc '%.2f' "${BT[floor]} / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) / $LINES") µs, that is
   $(calc '%.0f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $WORDS_IN") ns a word, of which the look-ups are the greater part (below); with batched
   writes the floor is a few copies of memory, and no look-up of a word costs less than a
-  few cache misses in the word graph, even with the words of a line walked side by side."
+  few cache misses in the word graph, even with the words of a read walked side by side."
 fi
 FLOOR_RATIOS="the floor itself is $(calc '%.0f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
   $(calc '%.1f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
