@@ -3,7 +3,8 @@
 # same generated text through zavcheck's line mode, a write floor that writes
 # zavcheck's bytes without checking, `hunspell -l` and `aspell list` (batch
 # checking and peak resident size, with the writes counted by strace), the same
-# text as one long line (memory), and one line from exec to exit against the same
+# words one a line against zavcheck's write floor for that text and `aspell list`,
+# the same text as one long line (memory), and one line from exec to exit against the same
 # peers and against an empty program (start-up). One run, several repetitions of
 # each taken in turn, medians. The figures, the ratios against the targets and
 # the commands replace the system section of docs/performance.md. A benchmark,
@@ -51,6 +52,12 @@ reference() {
   (cd "$2" && "$ZAVCHECK" <"$1" >"$2/out") || [[ $? == 1 ]] || die "zavcheck failed on $1"
 }
 reference "$TEXT" "$WORK/reference"
+# The same words one a line, with a write floor of its own.
+ONE_TEXT=$WORK/one-a-line.txt
+tr ' ' '\n' <"$TEXT" >"$ONE_TEXT"
+ONE_LINES=$(wc -l <"$ONE_TEXT")
+((ONE_LINES == WORDS_IN)) || die "the one-a-line text holds $ONE_LINES lines"
+reference "$ONE_TEXT" "$WORK/reference-one"
 
 least() { printf '%s\n' "$@" | sort -g | head -1; }
 greatest() { printf '%s\n' "$@" | sort -g | tail -1; }
@@ -61,26 +68,32 @@ declare -A COMMAND=(
   [floor]="$TOOLS/write_floor $WORK/reference/zavcheck.log $WORK/reference/out"
   [aspell]="aspell list -d en_US"
   [hunspell]="hunspell -l -d en_US"
+  [zav_one]="$ZAVCHECK"
+  [floor_one]="$TOOLS/write_floor $WORK/reference-one/zavcheck.log $WORK/reference-one/out"
+  [aspell_one]="aspell list -d en_US"
   [empty]="$TOOLS/empty"
   [empty_cxx]="$TOOLS/empty_cxx"
 )
-declare -A EXIT_WANTED=([zav]=1 [floor]=0 [aspell]=0 [hunspell]=0)
-for key in zav floor; do mkdir -p "$WORK/$key"; done
-folder() { [[ $1 == zav || $1 == floor ]] && echo "$WORK/$1" || echo "$WORK"; }
+declare -A EXIT_WANTED=([zav]=1 [floor]=0 [aspell]=0 [hunspell]=0 [zav_one]=1 [floor_one]=0 [aspell_one]=0)
+for key in zav floor zav_one floor_one; do mkdir -p "$WORK/$key"; done
+folder() { [[ $1 == zav* || $1 == floor* ]] && echo "$WORK/$1" || echo "$WORK"; }
+# The text a key reads and its lines.
+text_of() { [[ $1 == *_one ]] && echo "$ONE_TEXT" || echo "$TEXT"; }
+lines_of() { [[ $1 == *_one ]] && echo "$ONE_LINES" || echo "$LINES"; }
 
 # ---- batch checking and peak resident size --------------------------------
-BATCH=(zav floor aspell hunspell)
+BATCH=(zav floor aspell hunspell zav_one floor_one aspell_one)
 declare -A B_TIMES B_USER B_SYS B_RSS
 for ((rep = 1; rep <= BATCH_REPS; rep++)); do
   for key in "${BATCH[@]}"; do
     dir=$(folder "$key")
     rm -f "$dir/zavcheck.log"
     # shellcheck disable=SC2086  # the command is words on purpose
-    runstat -i "$TEXT" -o "$WORK/out.$key" -C "$dir" -- ${COMMAND[$key]}
+    runstat -i "$(text_of "$key")" -o "$WORK/out.$key" -C "$dir" -- ${COMMAND[$key]}
     ((R_exit == ${EXIT_WANTED[$key]})) || die "$key ended with exit status $R_exit"
-    if [[ $key == zav || $key == floor ]]; then
+    if [[ $key == zav* || $key == floor* ]]; then
       records=$(wc -l <"$dir/zavcheck.log")
-      ((records == LINES)) || die "$key logged $records records for $LINES lines"
+      (($records == $(lines_of "$key"))) || die "$key logged $records records for $(lines_of "$key") lines"
     fi
     B_TIMES[$key]+="$R_median_us "
     B_USER[$key]+="$R_user_us "
@@ -96,10 +109,14 @@ ZAV_REJECTED=$(tr -cd '*' <"$WORK/zav/zavcheck.log" | wc -c)
 VERDICTS=$(wc -l <"$WORK/out.zav")
 ((VERDICTS == LINES)) || die "zavcheck printed $VERDICTS verdicts for $LINES lines"
 cmp -s "$WORK/out.zav" "$WORK/out.floor" || die "the write floor's output is not zavcheck's"
+cmp -s "$WORK/out.zav_one" "$WORK/out.floor_one" || die "the write floor's output is not zavcheck's, one a line"
+ONE_REJECTED=$(tr -cd '*' <"$WORK/zav_one/zavcheck.log" | wc -c)
+((ONE_REJECTED == ABSENT)) || die "zavcheck rejected $ONE_REJECTED words one a line, not $ABSENT"
 (($(stat -c %s "$WORK/zav/zavcheck.log") == $(stat -c %s "$WORK/floor/zavcheck.log"))) ||
   die "the write floor's log is not as long as zavcheck's"
-declare -A REJECTED=([zav]=$ZAV_REJECTED [floor]="-")
+declare -A REJECTED=([zav]=$ZAV_REJECTED [floor]="-" [zav_one]=$ONE_REJECTED [floor_one]="-")
 REJECTED[aspell]=$(wc -l <"$WORK/out.aspell")
+REJECTED[aspell_one]=$(wc -l <"$WORK/out.aspell_one")
 REJECTED[hunspell]=$(wc -l <"$WORK/out.hunspell")
 
 # The writes, counted by strace on a run of their own (not timed): key -> "log writes|all writes"
@@ -218,6 +235,9 @@ mib() { calc '%.1f MiB' "$1 / 1024"; }
 yes_no() { awk "BEGIN { exit !($1) }" && echo yes || echo no; }
 
 HUNSPELL_RATIO=$(calc '%.1f' "${BT[hunspell]} / ${BT[zav]}")
+ONE_ASPELL_RATIO=$(calc '%.2f' "${BT[aspell_one]} / ${BT[zav_one]}")
+ONE_FLOOR_RATIO=$(calc '%.2f' "${BT[zav_one]} / ${BT[floor_one]}")
+PEAK_RSS=$(greatest "${BR[zav]}" "${BR[zav_one]}")
 ASPELL_RATIO=$(calc '%.2f' "${BT[aspell]} / ${BT[zav]}")
 FLOOR_RATIO=$(calc '%.1f' "${BT[zav]} / ${BT[floor]}")
 START_ABOVE=$(calc '%.0f' "${ST[zav]} - ${ST[empty]}")
@@ -232,16 +252,16 @@ if awk "BEGIN { exit !($FLOOR_RATIO > 1.5) }"; then
   $(calc '%.2f' "${BT[floor]} / $LINES") µs a line, the checking $(calc '%.2f' "(${BT[zav]} - ${BT[floor]}) / $LINES") µs, that is
   $(calc '%.0f' "(${BT[zav]} - ${BT[floor]}) * 1000 / $WORDS_IN") ns a word, of which the look-ups are the greater part (below); with batched
   writes the floor is a few copies of memory, and no look-up of a word costs less than a
-  few cache misses in the word graph, even with the words of a line walked side by side."
+  few cache misses in the word graph, even with the words of a read walked side by side."
 fi
 FLOOR_RATIOS="the floor itself is $(calc '%.0f' "${BT[hunspell]} / ${BT[floor]}") times as fast as \`hunspell -l\` and
   $(calc '%.1f' "${BT[aspell]} / ${BT[floor]}") times as fast as \`aspell list\`"
 
-batch_row() { # key label
-  local key=$1 label=$2 ratio
-  ratio=$(calc '%.2f' "${BT[$key]} / ${BT[zav]}")
+batch_row() { # key label [zavcheck's key for the ratio]
+  local key=$1 label=$2 base=${3:-zav} ratio
+  ratio=$(calc '%.2f' "${BT[$key]} / ${BT[$base]}")
   echo "| $label | $(seconds "${BT[$key]}") | $(seconds "${BMIN[$key]}") |" \
-    "$(grouped "$(calc '%.0f' "$LINES / (${BT[$key]} / 1e6)")") | $ratio |" \
+    "$(grouped "$(calc '%.0f' "$(lines_of "$key") / (${BT[$key]} / 1e6)")") | $ratio |" \
     "$(seconds "${BU[$key]}") | $(seconds "${BS[$key]}") | $(mib "${BR[$key]}") | $(grouped "${REJECTED[$key]}") |"
 }
 start_row() { # key label
@@ -294,6 +314,20 @@ differ from zavcheck's: \`en_US\` in both is SCOWL's American list up to size 60
 the listed words (and each a different number). The comparison is of the time to answer for the
 same text, not of the same answers.
 
+### One word a line
+
+The same words one a line ($(grouped "$ONE_LINES") lines: the batch text with its spaces made line
+ends), which costs every line its own verdict and record; the write floor is made for this text
+as for the batch text, from zavcheck's log and output for it. Medians of $BATCH_REPS runs each, taken in
+turn with the batch runs above; "against zavcheck" is against zavcheck on this text.
+(\`hunspell -l\`, at 14 s a run on the batch text, is left out here.)
+
+| Program | Median | Fastest | Lines per second | Against zavcheck | User | System | Peak resident | Words rejected |
+|---|---:|---:|---:|---:|---:|---:|---:|---:|
+$(batch_row zav_one "zavcheck, line mode" zav_one)
+$(batch_row floor_one "write floor (no checking)" zav_one)
+$(batch_row aspell_one "\`aspell list\`" zav_one)
+
 ### One long line
 
 The same text with its line ends made spaces, $LONG_MIB MiB without a line end, and a line as
@@ -325,12 +359,14 @@ $(start_row hunspell "\`hunspell -l\`, one word")
 
 | Target | Wanted | Measured | Met |
 |---|---|---|---|
-| Against \`hunspell -l\` | 80 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 80") |
-| Against \`aspell list\` | 6 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 6") |
+| Against \`hunspell -l\`, batch text | 150 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 150") |
+| Against \`aspell list\`, batch text | 10 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 10") |
+| Against \`aspell list\`, one word a line | 7 times as fast | ${ONE_ASPELL_RATIO} times | $(yes_no "$ONE_ASPELL_RATIO >= 7") |
+| Against its write floor, one word a line | within 3 times its time | ${ONE_FLOOR_RATIO} times | $(yes_no "$ONE_FLOOR_RATIO <= 3") |
 | Against the write floor | within 1.5 times its time | ${FLOOR_RATIO} times | $(yes_no "$FLOOR_RATIO <= 1.5") |
 | Log writes, batch text | a few hundred, not one a line | $(grouped "$LOG_WRITES") | $(yes_no "$LOG_WRITES < 1000") |
 | Start-up | within 0.1 ms of the empty program | $(calc '%+.2f ms' "$START_ABOVE / 1e3") | $(yes_no "$START_ABOVE <= 100") |
-| Peak resident size, batch text | below 2 MiB | $(mib "${BR[zav]}") | $(yes_no "${BR[zav]} < 2048") |
+| Peak resident size, batch text and one word a line | below 3 MiB (and below both peers) | $(mib "${BR[zav]}") and $(mib "${BR[zav_one]}") | $(yes_no "$PEAK_RSS < 3072 && $PEAK_RSS < ${BR[aspell]} && $PEAK_RSS < ${BR[hunspell]}") |
 | Memory for a long line | about three times its length at most, plus a constant | $(long_above long) and $(long_above letters) times | $(yes_no "$(long_above letters) <= 3") |
 
 ### Where zavcheck's time goes
@@ -353,6 +389,8 @@ $(start_row hunspell "\`hunspell -l\`, one word")
                                                 # of a run of its own, in a folder of its own
     aspell list -d en_US < batch.txt > out.aspell
     hunspell -l -d en_US < batch.txt > out.hunspell
+    # one word a line: tr ' ' '\\n' < batch.txt > one-a-line.txt, then zavcheck, its write floor
+    #         (from zavcheck's log and output for one-a-line.txt) and aspell list as above
     # start-up: the same programs with the line "cat" on the standard input, output to /dev/null
     # writes: strace -f -y -e trace=write zavcheck < batch.txt, counting writes to zavcheck.log and all
     #         writes, and the same for the write floor

@@ -30,7 +30,7 @@ import collections, json, statistics, sys
 
 NAMES = {
     "BM_VALID": "`zav::VALID` (windows)",
-    "BM_VALID_EACH": "`zav::VALID_EACH`, 8 queries at a time",
+    "BM_VALID_RUN": "`zav::VALID_RUN`, all the queries as one run",
     "BM_WalkReference": "`zav::walk_reference` (node by node)",
     "BM_UnorderedSet": "`std::unordered_set<std::string_view>`",
     "BM_FlatHashSet": "`absl::flat_hash_set<std::string_view>`",

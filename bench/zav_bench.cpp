@@ -1,4 +1,4 @@
-// VALID, VALID_EACH and VALID's plain walk against std::unordered_set,
+// VALID, VALID_RUN and VALID's plain walk against std::unordered_set,
 // absl::flat_hash_set, a sorted vector with binary search, a marisa-trie and Hunspell::spell, all over the same
 // fixed shuffled mix of queries: half listed words, a quarter random letter strings
 // with the list's length distribution, a quarter listed words with one letter changed,
@@ -24,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 
@@ -137,16 +138,16 @@ void BM_VALID(benchmark::State& state) {
   run(state, [](std::string_view query) { return zav::VALID(query.data()); });
 }
 
-// The queries eight at a time, as the program looks up the words of a line of eight.
-void BM_VALID_EACH(benchmark::State& state) {
-  constexpr std::size_t LINE = 8;
-  std::vector<zav::Query> queries;
-  for (const std::string_view query : mix().queries) queries.push_back({query.data()});
+// All the queries as one run, as the program looks up all the words of a read: each
+// pass walks a fresh copy, whose zeros the answers replace.
+void BM_VALID_RUN(benchmark::State& state) {
+  std::string fresh;
+  for (const std::string_view query : mix().queries) (fresh += query) += '\0';
+  std::string run = fresh;
   run_counted(state, [&] {
-    for (std::size_t from = 0; from < queries.size(); from += LINE) {
-      zav::VALID_EACH(std::span(queries).subspan(from, std::min(LINE, queries.size() - from)));
-    }
-    return static_cast<std::size_t>(std::count_if(queries.begin(), queries.end(), [](const zav::Query& q) { return q.valid; }));
+    std::copy(fresh.begin(), fresh.end(), run.begin());
+    zav::VALID_RUN(run);
+    return static_cast<std::size_t>(std::count(run.begin(), run.end(), zav::LISTED));
   });
 }
 
@@ -200,7 +201,7 @@ void BM_HunspellSpell(benchmark::State& state) {
 }
 
 BENCHMARK(BM_VALID);
-BENCHMARK(BM_VALID_EACH);
+BENCHMARK(BM_VALID_RUN);
 BENCHMARK(BM_WalkReference);
 BENCHMARK(BM_UnorderedSet);
 BENCHMARK(BM_FlatHashSet);

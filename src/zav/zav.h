@@ -1,82 +1,30 @@
-// The word graph: the node table compiled into the program and the membership test.
-//
-// A node word holds a letter code in bits 24 to 31, WORDEND in bit 23, NODEEND in
-// bit 22 and the index of the node's first child in bits 0 to 21 (0: no children).
-// Nodes 0 to 25 are the root list, a to z; every other sibling list is a run of
-// nodes whose last, and only its last, carries NODEEND.
+// The word graph: the node format and the node table compiled into the program
+// (table.h), and the lookups the program makes. Walks over any table, for the tests,
+// the benchmarks and the generator, are in walks.h; zav.cpp holds the walk, made of
+// sibling_scan.h's scan of a sibling list and nodes.h's checked reads of a table.
+// zav uses only common.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
+#include "zav/table.h"
+
 namespace zav {
-
-inline constexpr std::uint32_t NODEMASK = 0x003FFFFF;
-inline constexpr std::uint32_t NODEEND = 0x00400000;
-inline constexpr std::uint32_t WORDEND = 0x00800000;
-inline constexpr unsigned LETTER_SHIFT = 24;
-inline constexpr std::uint32_t LETTERMASK = std::uint32_t{0xFF} << LETTER_SHIFT;
-
-// The four fields cover the word (their union is all ones) and do not overlap (so is their sum).
-static_assert((LETTERMASK | WORDEND | NODEEND | NODEMASK) == 0xFFFFFFFF);
-static_assert(std::uint64_t{LETTERMASK} + WORDEND + NODEEND + NODEMASK == 0xFFFFFFFF);
-
-// The fields of a node word. A flag is set when the word AND its mask equals the mask.
-inline constexpr unsigned char letter_of(std::uint32_t word) {
-  return static_cast<unsigned char>(word >> LETTER_SHIFT);
-}
-inline constexpr std::uint32_t child_of(std::uint32_t word) { return word & NODEMASK; }
-inline constexpr bool has_wordend(std::uint32_t word) { return (word & WORDEND) == WORDEND; }
-inline constexpr bool has_nodeend(std::uint32_t word) { return (word & NODEEND) == NODEEND; }
-
-// The node word of LETTER with FLAGS (WORDEND, NODEEND, both or 0) and the child index
-// CHILD (at most NODEMASK).
-inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t flags, std::uint32_t child) {
-  return std::uint32_t{letter} << LETTER_SHIFT | flags | child;
-}
-
-// The program's table, generated from the word list at build time.
-extern const std::uint32_t DAWG[];
-extern const std::size_t DAWG_SIZE;
-
-// The word list the table was made from, for the banner.
-extern const char* const WORDLIST_NAME;
-extern const char* const WORDLIST_RIGHTS;
-extern const std::uint32_t WORDLIST_WORDS;
-// The SHA-256 of the words, one a line, as 64 lower-case hexadecimal digits.
-extern const char* const WORDLIST_SHA256;
 
 // True exactly when W, a zero-terminated word, is in the program's word list.
 bool VALID(const char* W);
 
-// A word to look up, zero-terminated, and after the look-up its answer.
-struct Query {
-  const char* W;
-  bool valid = false;
-};
+// A run of words to look up together: the words back to back, each ended by a zero
+// byte (an empty word is a lone zero). The look-up puts each word's answer in place of
+// its zero.
+inline constexpr char LISTED = '\x01';
+inline constexpr char NOT_LISTED = '\x02';
 
-// VALID for every query, each answer in its query. The words are walked side by side,
-// WALKS_SIDE_BY_SIDE at a time, so that the reads of the table for different words
-// overlap: the words of a line cost less together than one after another.
-void VALID_EACH(std::span<Query> queries);
-
-// One walk waits for each read of the table, many of which miss the first caches; the
-// reads of different words do not depend on each other, so while one waits the
-// others go on. Sixteen hold the words of most lines; a longer one is looked up
-// sixteen words at a time.
-inline constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
-
-// VALID's walk over any table, for each query: it scans a sibling list several nodes at
-// a time. A read outside the table ends the run (exit 217).
-void walk_each(std::span<const std::uint32_t> table, std::span<Query> queries);
-
-// walk_each for one word.
-bool walk(std::span<const std::uint32_t> table, const char* W);
-
-// The plain walk, one word and one node after another: the reference that the walks
-// are held against. Over any table it gives walk's answer, or ends the run with
-// walk's report.
-bool walk_reference(std::span<const std::uint32_t> table, const char* W);
+// VALID for every word of RUN, each answer in place of the word's zero. The words are
+// walked side by side, so that the reads of the table for different words overlap, and
+// a walk that ends takes the next word at once: the words of many lines cost less
+// together than one after another. Bytes after the last zero are no word and stay.
+void VALID_RUN(std::span<char> run);
 
 }  // namespace zav

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 
 #include "zav/zav.h"
@@ -24,84 +23,95 @@ constexpr std::array<char, 256> IN_WORD = [] {
   return in_word;
 }();
 
-char in_word(char c) { return IN_WORD[static_cast<unsigned char>(c)]; }
+// Every byte of a word is above the answers that the look-up puts after it.
+static_assert(zav::LISTED < '!' && zav::NOT_LISTED < '!');
+bool is_answer(char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(zav::NOT_LISTED); }
 
-// Lines longer than this get a room for their verdict text that is counted, not
-// estimated: the estimate is half as much again as the line, which for a very long
-// line is memory the program need not take.
+// Lines from this long get a room for their verdict text that is counted, not
+// estimated: for a very long line the estimate is memory the program need not take.
 constexpr std::size_t COUNTED_ROOM_FROM = 1 << 16;
 
-// Room for the verdict text of a line: the prefix, and for every word a space, its
-// bytes and one more for the mark (or for the zero that ends it while VALID reads it).
-std::size_t verdict_room(std::string_view text) {
-  if (text.size() < COUNTED_ROOM_FROM) {
-    // k words of w bytes have k - 1 delimiters between them, so w + 2k <= L + 1 + (L + 1) / 2.
-    return GOOD_PREFIX.size() + text.size() + 1 + (text.size() + 1) / 2;
-  }
-  std::size_t room = GOOD_PREFIX.size();
-  bool after_word_byte = false;
-  for (const char c : text) {
-    const bool word_byte = in_word(c) != '\0';
-    room += word_byte ? 1 + (after_word_byte ? 0 : 2) : 0;
-    after_word_byte = word_byte;
-  }
-  return room;
-}
+// What the words of the lines kept may go on holding once they have had their
+// verdicts; a long line's gives its memory back.
+constexpr std::size_t KEPT_ROOM = 1 << 16;
 
 }  // namespace
 
-LineVerdict check_words(std::string_view text, std::string& OUT) {
-  // Written through pointers into room for the longest text the line can give. The
-  // words are copied there, each after a space and ended for the moment by a zero,
-  // and looked up where they stand, as many at a time as the look-up walks side by
-  // side; then each is moved down over the zeros before it and given its mark.
-  OUT.resize(verdict_room(text));
-  char* const begin = OUT.data();
-  char* done = begin + GOOD_PREFIX.size();  // the end of the words looked up
-  char* out = done;                         // the end of the words copied
-  std::array<zav::Query, zav::WALKS_SIDE_BY_SIDE> words;
-  std::array<std::size_t, zav::WALKS_SIDE_BY_SIDE> sizes{};
-  std::size_t waiting = 0;
-  bool good = true;
-  auto look_up = [&] {
-    zav::VALID_EACH(std::span(words.data(), waiting));
-    for (std::size_t k = 0; k < waiting; ++k) {
-      std::memmove(done, words[k].W - 1, 1 + sizes[k]);  // the space and the word
-      done += 1 + sizes[k];
-      if (!words[k].valid) {
-        *done++ = REJECTION_MARK;
-        good = false;
+void LineChecks::split_and_fold(std::string_view lines) {
+  // Written through a pointer into room for the most the lines can give: every byte,
+  // and the zero after a last word that no delimiter follows.
+  const std::size_t from = words_.size();
+  words_.resize(from + lines.size() + 1);
+  char* const begin = words_.data();
+  char* out = begin + from;
+  char before = '\0';  // the byte written last: not 0 inside a word
+  for (const char c : lines) {
+    const char folded = IN_WORD[static_cast<unsigned char>(c)];
+    *out = folded;
+    out += (folded | before) != '\0';  // a byte of a word, or the zero after one
+    before = folded;
+    if (c == '\n') line_ends_.push_back(static_cast<std::size_t>(out - begin));
+  }
+  if (before != '\0') *out++ = '\0';
+  if (!lines.empty() && lines.back() != '\n') line_ends_.push_back(static_cast<std::size_t>(out - begin));
+  words_.resize(static_cast<std::size_t>(out - begin));
+}
+
+void LineChecks::look_up() { zav::VALID_RUN(words_); }
+
+bool LineChecks::make_verdict(Verdict& verdict) {
+  if (next_line_ == line_ends_.size()) return false;
+  const std::size_t from = next_line_ == 0 ? 0 : line_ends_[next_line_ - 1];
+  const std::string_view words(words_.data() + from, line_ends_[next_line_] - from);
+  ++next_line_;
+  // Each word and its answer become a space, the word and a mark when it is rejected:
+  // at most half as much again as the words and answers, as for "q q q". A long line's
+  // room is counted instead, so that its text takes no more memory than it needs.
+  verdict.good = true;
+  if (words.empty()) {
+    verdict.OUT.clear();
+  } else {
+    const std::size_t room = words.size() < COUNTED_ROOM_FROM
+                                 ? words.size() + words.size() / 2
+                                 : words.size() + static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
+    verdict.OUT.resize(GOOD_PREFIX.size() + room);
+    char* const begin = verdict.OUT.data();
+    char* out = begin + GOOD_PREFIX.size();
+    for (const char* at = words.data(); at != words.data() + words.size();) {
+      *out++ = ' ';
+      while (!is_answer(*at)) *out++ = *at++;
+      if (*at++ == zav::NOT_LISTED) {
+        *out++ = REJECTION_MARK;
+        verdict.good = false;
       }
     }
-    waiting = 0;
-    out = done;
-  };
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  for (;;) {
-    while (at != end && in_word(*at) == '\0') ++at;
-    if (at == end) break;
-    *out++ = ' ';
-    char* const word = out;
-    for (char c; at != end && (c = in_word(*at)) != '\0'; ++at) *out++ = c;
-    words[waiting] = zav::Query{word};
-    sizes[waiting] = static_cast<std::size_t>(out - word);
-    *out++ = '\0';
-    if (++waiting == zav::WALKS_SIDE_BY_SIDE) look_up();
+    verdict.OUT.resize(static_cast<std::size_t>(out - begin));
+    const std::string_view prefix = verdict.good ? GOOD_PREFIX : BAD_PREFIX;
+    std::copy(prefix.begin(), prefix.end(), begin);
   }
-  look_up();
-  if (done == begin + GOOD_PREFIX.size()) {
-    OUT.clear();
-    return LineVerdict::NO_WORD;
+  if (next_line_ == line_ends_.size()) {
+    if (words_.capacity() > KEPT_ROOM) {
+      release();
+    } else {
+      words_.clear();
+      line_ends_.clear();
+      next_line_ = 0;
+    }
   }
-  OUT.resize(static_cast<std::size_t>(done - begin));
-  const std::string_view prefix = good ? GOOD_PREFIX : BAD_PREFIX;
-  std::copy(prefix.begin(), prefix.end(), begin);
-  return good ? LineVerdict::GOOD : LineVerdict::BAD;
+  return true;
+}
+
+void LineChecks::release() {
+  std::string().swap(words_);  // assigning an empty string would keep the buffer
+  line_ends_ = std::vector<std::size_t>();
+  next_line_ = 0;
 }
 
 void check_line(std::string_view TOCHECK, Verdict& verdict) {
-  verdict.good = check_words(TOCHECK, verdict.OUT) != LineVerdict::BAD;
+  LineChecks checks;
+  checks.split_and_fold(TOCHECK);
+  checks.look_up();
+  if (!checks.make_verdict(verdict)) verdict = Verdict{};
   verdict.shown.clear();
   append_shown(verdict.shown, verdict.OUT);
 }

@@ -1,8 +1,12 @@
-// Checking one line: every word looked up, the verdict text built.
+// Checking lines, in three steps over all the lines of one read (or over the one line
+// typed at the keyboard): split and fold every line into its words, look all the
+// words up together, then make each line's verdict, in order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavcheck {
 
@@ -10,27 +14,53 @@ inline constexpr std::string_view BAD_PREFIX = " BAD  ";
 inline constexpr std::string_view GOOD_PREFIX = "GOOD  ";
 inline constexpr char REJECTION_MARK = '*';
 
+// The verdict of one line.
 struct Verdict {
   // The verdict prefix, then for every word a space, the word, and the rejection
-  // mark when the word is not in the list. This is what the log keeps.
+  // mark when the word is not in the list: what the log keeps. Empty for a line
+  // without a word.
   std::string OUT;
-  // The same without the rejection marks: the screen tells the players the line's
-  // verdict, but not which word failed.
+  // The same without the rejection marks, which the screen shows: the players learn
+  // the line's verdict, but not which word failed. Made by check_line only.
   std::string shown;
   bool good = true;
 };
 
-enum class LineVerdict { NO_WORD, GOOD, BAD };
+// Lines of any bytes, checked together. Every word of a line is checked, in order,
+// repeated words included. The letters A to Z are folded to a to z; the words are
+// split at the word delimiters and at the rejection mark, so that an asterisk in OUT
+// always marks a rejected word; every other byte stays in its word as it came, and a
+// word holding one is not in the list.
+class LineChecks {
+ public:
+  // Step 1: splits LINES, one or more lines each ended by a line feed (the last may
+  // lack one), into their words, folded, kept after those of the lines before. LINES
+  // need not stay valid after this.
+  void split_and_fold(std::string_view lines);
 
-// Checks every word of a line of any bytes, in order, repeated words included, and
-// writes its verdict text into OUT, whose buffer is reused. The letters A to Z are
-// folded to a to z; the words are split at the word delimiters and at the
-// rejection mark, so that an asterisk in OUT always marks a rejected word; every
-// other byte stays in its word as it came, and a word holding one is not in the
-// list. OUT is left empty for a line without a word.
-LineVerdict check_words(std::string_view text, std::string& OUT);
+  // Step 2: looks up every word kept, all together.
+  void look_up();
 
-// The verdict of a normalised line (one word at least), with its shown form.
+  // Step 3: the verdict of the next line kept, in the order they came, into VERDICT
+  // (its OUT and good; OUT's buffer is reused). False when every line has had its
+  // verdict; the memory a long line took is given back before the last verdict returns.
+  bool make_verdict(Verdict& verdict);
+
+  // How many lines have been kept and not yet had their verdict.
+  std::size_t lines_waiting() const { return line_ends_.size() - next_line_; }
+
+  // Forgets every line kept and gives back their memory.
+  void release();
+
+ private:
+  // The words of the lines, each ended by a zero, which the look-up turns into its
+  // answer (no byte of a word is a control code), and where each line's words end.
+  std::string words_;
+  std::vector<std::size_t> line_ends_;
+  std::size_t next_line_ = 0;  // the line of the next verdict
+};
+
+// The three steps for one line, TOCHECK, with the shown form: the keyboard's check.
 // Fills `verdict`, reusing its buffers.
 void check_line(std::string_view TOCHECK, Verdict& verdict);
 

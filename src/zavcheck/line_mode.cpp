@@ -1,5 +1,6 @@
 #include "zavcheck/line_mode.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ constexpr std::size_t READ_SIZE = 1 << 15;
 // The bytes read and not yet taken as lines. It grows by realloc, which moves
 // the pages of a large block instead of copying them: a line longer than a read
 // costs about its own length here, never twice that while the buffer grows, and
-// gives the memory back once it has been checked.
+// gives the memory back as soon as it has been taken.
 class Input {
  public:
   Input() = default;
@@ -34,52 +35,44 @@ class Input {
   ~Input() { std::free(data_); }
 
   // Reads once, at most READ_SIZE bytes after the unread ones; false at the end
-  // of the input. A read failure ends the run.
+  // of the input. A read failure ends the run; an input that is momentarily empty
+  // although it does not block (O_NONBLOCK, which belongs to whoever shares it, and
+  // stays as it was found) is waited for.
   bool read_from(int fd) {
-    if (begin_ > 0) {  // only the start of a line is left: it moves to the front
-      std::memmove(data_, data_ + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-    }
     if (end_ == capacity_) grow();
     for (;;) {
       const ssize_t n = ::read(fd, data_ + end_, std::min(READ_SIZE, capacity_ - end_));
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        wait_for_input(fd);
+        continue;
+      }
       if (n < 0) common::fatal(std::string("cannot read the standard input: ") + std::strerror(errno));
       end_ += static_cast<std::size_t>(n);
       return n > 0;
     }
   }
 
-  // The next complete line without its line end, taken; at the end of the input
-  // also a last line without one. The line stays valid until the next call of
-  // read_from or fit.
-  std::optional<std::string_view> next_line(bool at_end) {
+  // The complete lines read and not yet taken, each with its line feed, taken; at the
+  // end of the input also a last line without one. They stay valid until the next
+  // call. When no line is left, what a long line took is given back, and only the
+  // start of a line that has not ended stays, at the front.
+  std::optional<std::string_view> take_lines(bool at_end) {
     const std::size_t unsearched = end_ - begin_ - searched_;
     const char* const from = data_ + begin_ + searched_;
-    const auto* const line_end = static_cast<const char*>(std::memchr(from, '\n', unsearched));
-    const std::string_view line(data_ + begin_, static_cast<std::size_t>((line_end != nullptr ? line_end : from + unsearched) -
-                                                                         (data_ + begin_)));
-    if (line_end == nullptr && (!at_end || line.empty())) {
-      searched_ = line.size();  // read again from there, not from the line's start
+    const auto* const last_end = static_cast<const char*>(::memrchr(from, '\n', unsearched));
+    const std::size_t size = last_end != nullptr ? static_cast<std::size_t>(last_end + 1 - (data_ + begin_))
+                             : at_end          ? end_ - begin_
+                                               : 0;
+    if (size == 0) {
+      searched_ = end_ - begin_;  // read again from there, not from the line's start
+      keep_only_the_rest();
       return std::nullopt;
     }
-    begin_ += line.size() + (line_end != nullptr ? 1 : 0);
+    const std::string_view lines(data_ + begin_, size);
+    begin_ += size;
     searched_ = 0;
-    return line;
-  }
-
-  // Gives back what a long line took, once nothing refers to it any longer.
-  void fit() {
-    if (capacity_ <= READ_SIZE) return;
-    std::memmove(data_, data_ + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    const std::size_t capacity = std::max(READ_SIZE, end_);
-    if (void* const data = std::realloc(data_, capacity); data != nullptr) {  // if not, it stays as it was
-      data_ = static_cast<char*>(data);
-      capacity_ = capacity;
-    }
+    return lines;
   }
 
   void release() {
@@ -89,6 +82,28 @@ class Input {
   }
 
  private:
+  // Moves the unread bytes to the front, and gives back the room above READ_SIZE once
+  // they fit in it.
+  void keep_only_the_rest() {
+    if (begin_ > 0) {
+      std::memmove(data_, data_ + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    if (capacity_ <= READ_SIZE || end_ > READ_SIZE) return;
+    if (void* const data = std::realloc(data_, READ_SIZE); data != nullptr) {  // if not, it stays as it was
+      data_ = static_cast<char*>(data);
+      capacity_ = READ_SIZE;
+    }
+  }
+
+  static void wait_for_input(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+      if (errno != EINTR) common::fatal(std::string("cannot read the standard input: ") + std::strerror(errno));
+    }
+  }
+
   void grow() {
     // By half as much again: room for reads to come, without taking twice the line.
     const std::size_t capacity = std::max(READ_SIZE, capacity_ + capacity_ / 2);
@@ -117,56 +132,64 @@ void report_no_log(const CheckLog& log) {
   (void)common::write_all(STDERR_FILENO, message);
 }
 
-// The lines of a run: each checked and its record kept, then, for all the lines of
-// one read, the records written with one write and after them the verdicts with one.
+// The lines of a run, checked a read at a time: the lines of one read split and their
+// words looked up together, then each line's record kept and its verdict added; the
+// records written with one write and after them the verdicts with one.
 class LineRun {
  public:
   LineRun(int out, CheckLog& log) : out_(out), log_(log) {}
 
-  // Checks a line, which need not stay valid after this.
-  void check(std::string_view line) { verdict_ = check_words(line, OUT_); }
+  // Checks, logs and answers the lines that INPUT has whole.
+  void answer(Input& input, bool at_end) {
+    while (const std::optional<std::string_view> lines = input.take_lines(at_end)) checks_.split_and_fold(*lines);
+    checks_.look_up();
+    making_ = true;
+    while (checks_.make_verdict(verdict_)) keep();
+    making_ = false;
+    log_.write_records();  // no verdict is written before its record has been handed to the system
+    write_verdicts(out_, verdicts_);
+    verdicts_.clear();
+  }
 
-  // Keeps the record of the line checked last and its verdict.
+  [[noreturn]] void out_of_memory() {
+    // The line that did not fit: while verdicts are made, the one after those done;
+    // before, the one after those done and those split.
+    const std::uint64_t line = lines_ + (making_ ? 0 : checks_.lines_waiting()) + 1;
+    // Given back first, for the message: assigning empty strings would keep the buffers.
+    checks_.release();
+    std::string().swap(verdict_.OUT);
+    std::string().swap(verdicts_);
+    common::fatal("line " + std::to_string(line) + " of the standard input is too long for the memory there is");
+  }
+
+  bool all_good() const { return all_good_; }
+
+ private:
+  // Keeps the record of the line whose verdict was made last and its verdict.
   void keep() {
-    if (verdict_ != LineVerdict::NO_WORD) {
-      all_good_ = all_good_ && verdict_ == LineVerdict::GOOD;
-      log_.add_record(OUT_);
+    if (!verdict_.OUT.empty()) {
+      all_good_ = all_good_ && verdict_.good;
+      log_.add_record(verdict_.OUT);
       // The first verdict of a batch takes the text's buffer rather than a copy
       // of it: a line longer than a read is always the first of its batch.
       if (verdicts_.empty()) {
-        drop_marks(OUT_);
-        verdicts_.swap(OUT_);
+        drop_marks(verdict_.OUT);
+        verdicts_.swap(verdict_.OUT);
       } else {
-        append_shown(verdicts_, OUT_);
+        append_shown(verdicts_, verdict_.OUT);
       }
     }
     verdicts_ += '\n';
     ++lines_;
   }
 
-  // No verdict is written before its record has been handed to the system.
-  void answer() {
-    log_.write_records();
-    write_verdicts(out_, verdicts_);
-    verdicts_.clear();
-  }
-
-  [[noreturn]] void out_of_memory() {
-    OUT_ = std::string();
-    verdicts_ = std::string();
-    // The line being read or checked is the one after those done.
-    common::fatal("line " + std::to_string(lines_ + 1) + " of the standard input is too long for the memory there is");
-  }
-
-  bool all_good() const { return all_good_; }
-
- private:
   int out_;
   CheckLog& log_;
-  std::string OUT_;
+  LineChecks checks_;
+  Verdict verdict_;
   std::string verdicts_;
-  LineVerdict verdict_ = LineVerdict::NO_WORD;
-  std::uint64_t lines_ = 0;  // done: checked, or found without a word
+  std::uint64_t lines_ = 0;  // done: their verdicts made
+  bool making_ = false;      // the verdicts of the lines split are being made
   bool all_good_ = true;
 };
 
@@ -182,12 +205,7 @@ int run_lines(int in, int out, CheckLog& log) {
   try {
     for (bool more = true; more;) {
       more = input.read_from(in);
-      while (const std::optional<std::string_view> line = input.next_line(!more)) {
-        run.check(*line);
-        input.fit();  // before the record takes its memory
-        run.keep();
-      }
-      run.answer();
+      run.answer(input, !more);
     }
   } catch (const std::bad_alloc&) {
     // Every line logged so far has had its verdict written; the line that did not

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 

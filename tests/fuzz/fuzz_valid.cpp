@@ -3,7 +3,7 @@
 // outside the table. For every input the answer of the plain, one-node-at-a-time
 // reference walk; for words of a to z the answer of a plain set of the listed words,
 // and no for any other. The input's zero bytes also cut it into words that are
-// walked side by side with VALID_EACH, each of which must get VALID's answer.
+// walked side by side as one run with VALID_RUN, each of which must get VALID's answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zav/walks.h"
 #include "zav/zav.h"
 
 namespace {
@@ -65,16 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   copy[size] = '\0';
 
   // The input up to its first zero byte, then every word after a zero byte, the empty
-  // ones too: each checked alone, then all side by side, starting with the wrong answer.
-  std::vector<zav::Query> queries;
+  // ones too: each checked alone, then all side by side as the run they make.
+  std::vector<std::size_t> ends;
   std::vector<bool> answers;
   for (const char* W = copy.get(); W <= copy.get() + size; W += std::strlen(W) + 1) {
     answers.push_back(checked_valid(W));
-    queries.push_back({W, !answers.back()});
+    ends.push_back(static_cast<std::size_t>(W - copy.get()) + std::strlen(W));
   }
-  zav::VALID_EACH(queries);
-  for (std::size_t i = 0; i < queries.size(); ++i) {
-    if (queries[i].valid != answers[i]) fail("VALID_EACH and VALID differ", queries[i].W);
+  zav::VALID_RUN(std::span(copy.get(), size + 1));
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const char answer = copy[ends[i]];
+    if (answer != (answers[i] ? zav::LISTED : zav::NOT_LISTED)) {
+      fail("VALID_RUN and VALID differ", std::string_view(copy.get() + (i == 0 ? 0 : ends[i - 1] + 1), ends[i] - (i == 0 ? 0 : ends[i - 1] + 1)));
+    }
   }
   return 0;
 }

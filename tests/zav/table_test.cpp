@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "files.h"
-#include "zav/window.h"
+#include "zav/sibling_scan.h"
+#include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 
@@ -107,16 +108,16 @@ TEST_F(ProgramTable, ValidAnswersAsThePlainWalkOnEveryListForAnyLetter) {
 }
 
 #if defined(__SSE2__)
-// The plain C++ windows stand in where SSE2 is missing; here both can be held against
+// The plain C++ bits stand in where SSE2 is missing; here both can be held against
 // each other on every window of the table.
-TEST_F(ProgramTable, Sse2WindowsMatchThePlainOnes) {
+TEST_F(ProgramTable, Sse2SiblingBitsMatchThePlainOnes) {
   const std::span nodes(zav::DAWG, zav::DAWG_SIZE);
   std::size_t wrong = 0;
-  auto same = [](zav::WindowBits a, zav::WindowBits b) { return a.match == b.match && a.ends == b.ends; };
+  auto same = [](zav::SiblingBits a, zav::SiblingBits b) { return a.match == b.match && a.ends == b.ends; };
   for (std::size_t n = 0; n + 16 <= nodes.size(); ++n) {
     for (const int c : {int{'a'}, int{'e'}, int{'s'}, int{'z'}, 0x80 | 's', 0xFF}) {
       const auto letter = static_cast<unsigned char>(c);
-      if (!same(zav::window_sse2<16>(&nodes[n], letter), zav::window_portable<16>(&nodes[n], letter)) &&
+      if (!same(zav::sibling_bits_sse2<16>(&nodes[n], letter), zav::sibling_bits_portable<16>(&nodes[n], letter)) &&
           ++wrong <= 10) {
         ADD_FAILURE() << "node " << n << ", letter " << c;
       }

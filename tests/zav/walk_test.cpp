@@ -14,6 +14,7 @@
 
 #include "beginnings.h"
 #include "common/fatal.h"
+#include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
 
@@ -29,7 +30,15 @@ struct Walker {
   bool (*walk)(std::span<const std::uint32_t>, const char*);
 };
 
-const Walker WALKERS[] = {{"Windows", zav::walk}, {"Reference", zav::walk_reference}};
+// The run's walk of one word, its answer read from the place of its zero.
+bool walk_as_run(std::span<const std::uint32_t> table, const char* W) {
+  std::string run(W);
+  run += '\0';
+  zav::walk_run(table, run);
+  return run.back() == zav::LISTED;
+}
+
+const Walker WALKERS[] = {{"Windows", zav::walk}, {"Run", walk_as_run}, {"Reference", zav::walk_reference}};
 
 // Name the cases in test output.
 void PrintTo(const Walker& param, std::ostream* out) { *out << param.name; }
@@ -190,13 +199,18 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
   for_each_beginning(words, followed);
   EXPECT_EQ(wrong, 0u);
 
-  // The same words walked side by side: each query gets its own word's answer, whatever
-  // the walks beside it do. Each starts with the wrong answer, which the walk must replace.
-  std::vector<zav::Query> queries;
-  for (const std::string& word : asked) queries.push_back({word.c_str(), !listed(word)});
-  zav::walk_each(table, queries);
-  for (std::size_t i = 0; i < queries.size(); ++i) {
-    if (queries[i].valid != listed(asked[i]) && ++wrong <= 10) ADD_FAILURE() << '"' << asked[i] << "\": side by side";
+  // The same words walked side by side as one run: each gets its own word's answer in
+  // place of its zero, whatever the walks beside it do.
+  std::string run;
+  for (const std::string& word : asked) run += word + '\0';
+  zav::walk_run(table, run);
+  std::size_t at = 0;
+  for (const std::string& word : asked) {
+    const char answer = run[at + word.size()];
+    if (answer != (listed(word) ? zav::LISTED : zav::NOT_LISTED) && ++wrong <= 10) {
+      ADD_FAILURE() << '"' << word << "\": side by side";
+    }
+    at += word.size() + 1;
   }
   EXPECT_EQ(wrong, 0u);
 }

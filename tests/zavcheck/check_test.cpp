@@ -34,11 +34,23 @@ TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
   }
 }
 
-TEST(CheckWords, TakesAnyBytesAsText) {
+// The verdicts of LINES, split, looked up and made in one batch, in order; "" for a
+// line without a word.
+std::vector<Verdict> verdicts_of(std::string_view lines) {
+  LineChecks checks;
+  checks.split_and_fold(lines);
+  checks.look_up();
+  std::vector<Verdict> verdicts;
+  for (Verdict verdict; checks.make_verdict(verdict);) verdicts.push_back(verdict);
+  EXPECT_EQ(checks.lines_waiting(), 0u);
+  return verdicts;
+}
+
+TEST(LineChecks, TakesAnyBytesAsText) {
   struct Case {
     std::string text;
     std::string logged;  // empty: no word
-    LineVerdict verdict;
+    bool good;
   };
   // Each code from 128 up as a word of its own, and the text logged for them all rejected.
   std::string high_codes, high_codes_logged = " BAD  ";
@@ -47,35 +59,91 @@ TEST(CheckWords, TakesAnyBytesAsText) {
     high_codes_logged += {' ', static_cast<char>(c), '*'};
   }
   const std::vector<Case> cases = {
-      {"", "", LineVerdict::NO_WORD},
-      {" .,;:()[]{}'\"`/\\", "", LineVerdict::NO_WORD},  // the space and the fifteen punctuation marks
-      {"\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0B\x0C\r\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D"
+      {"", "", true},
+      {" .,;:()[]{}'\"`/\\", "", true},  // the space and the fifteen punctuation marks
+      {"\x01\x02\x03\x04\x05\x06\x07\x08\t\x0B\x0C\r\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D"
        "\x1E\x1F",
-       "", LineVerdict::NO_WORD},  // every control code (the zero below)
+       "", true},  // every control code but the line feed (the zero below)
       // Every other mark, the digits, DEL and the codes above it are parts of words.
       {"! # $ % & + - < = > ? @ ^ _ | ~ 0 1 2 3 4 5 6 7 8 9 \x7F",
-       " BAD   !* #* $* %* &* +* -* <* =* >* ?* @* ^* _* |* ~* 0* 1* 2* 3* 4* 5* 6* 7* 8* 9* \x7F*", LineVerdict::BAD},
-      {high_codes, high_codes_logged, LineVerdict::BAD},
-      {"**", "", LineVerdict::NO_WORD},
-      {"CAT Dog", "GOOD   cat dog", LineVerdict::GOOD},
-      {"  cat,,;dog. ", "GOOD   cat dog", LineVerdict::GOOD},
-      {"cat's (dog) {zebra}", " BAD   cat s* dog zebra", LineVerdict::BAD},
-      {"cat\xC9 @Cat [cat]", " BAD   cat\xC9* @cat* cat", LineVerdict::BAD},  // no byte folded but A to Z
-      {std::string("cat\0dog", 7), "GOOD   cat dog", LineVerdict::GOOD},        // a zero ends no look-up early
-      {"cat*dog*", "GOOD   cat dog", LineVerdict::GOOD},
-      {"x-ray |cat ~cat cat? \x7F", " BAD   x-ray* |cat* ~cat* cat?* \x7F*", LineVerdict::BAD},
-      {"a a a", " BAD   a* a* a*", LineVerdict::BAD},  // the most room a line's text can take
+       " BAD   !* #* $* %* &* +* -* <* =* >* ?* @* ^* _* |* ~* 0* 1* 2* 3* 4* 5* 6* 7* 8* 9* \x7F*", false},
+      {high_codes, high_codes_logged, false},
+      {"**", "", true},
+      {"CAT Dog", "GOOD   cat dog", true},
+      {"  cat,,;dog. ", "GOOD   cat dog", true},
+      {"cat's (dog) {zebra}", " BAD   cat s* dog zebra", false},
+      {"cat\xC9 @Cat [cat]", " BAD   cat\xC9* @cat* cat", false},  // no byte folded but A to Z
+      {std::string("cat\0dog", 7), "GOOD   cat dog", true},        // a zero ends no look-up early
+      {std::string("\x01\x02" "cat\x01", 6), "GOOD   cat", true},      // nor do the bytes of the answers
+      {"cat*dog*", "GOOD   cat dog", true},
+      {"x-ray |cat ~cat cat? \x7F", " BAD   x-ray* |cat* ~cat* cat?* \x7F*", false},
+      {"a a a", " BAD   a* a* a*", false},  // the most room a line's text can take
+      {"cat\r", "GOOD   cat", true},
   };
-  std::string OUT = "left over from before, and longer than any of the texts";
+  // Each line alone, as the keyboard checks it, and all of them as the lines of one read,
+  // the last without its line feed, with the words of one line walked beside another's.
+  std::string lines;
   for (const auto& c : cases) {
-    EXPECT_EQ(check_words(c.text, OUT), c.verdict) << c.text;
-    EXPECT_EQ(OUT, c.logged) << c.text;
+    Verdict verdict{"left over from before, and longer than any of the texts", "shown", false};
+    check_line(c.text, verdict);
+    EXPECT_EQ(verdict.OUT, c.logged) << c.text;
+    EXPECT_EQ(verdict.good, c.good) << c.text;
+    lines += c.text + (&c == &cases.back() ? "" : "\n");
+  }
+  const std::vector<Verdict> verdicts = verdicts_of(lines);
+  ASSERT_EQ(verdicts.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(verdicts[i].OUT, cases[i].logged) << cases[i].text;
+    EXPECT_EQ(verdicts[i].good, cases[i].good) << cases[i].text;
   }
 }
 
-// Lines of many more words than are looked up together, with rejected words first,
-// last, and side by side where one group of look-ups ends and the next begins.
-TEST(CheckWords, KeepsEveryWordInItsPlaceWithItsMark) {
+TEST(LineChecks, CountsALineForEveryLineFeed) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"blank lines", "\n\n\n", {"", "", ""}},
+      {"a word before the line feed", "cat\nxyzzy\n", {"GOOD   cat", " BAD   xyzzy*"}},
+      {"the last without a line feed", "\ncat", {"", "GOOD   cat"}},
+      {"delimiters before the line feed", "cat, \n ,\n", {"GOOD   cat", ""}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> logged;
+    for (const Verdict& verdict : verdicts_of(c.lines)) logged.push_back(verdict.OUT);
+    EXPECT_EQ(logged, c.logged) << c.name;
+  }
+}
+
+// Batches one after another through one checker: each gets its own lines' verdicts,
+// also after a long line's memory has been given back.
+TEST(LineChecks, ChecksBatchAfterBatch) {
+  const std::string long_word(100000, 'q');
+  const struct {
+    std::string lines;
+    std::vector<std::string> logged;
+  } batches[] = {
+      {"cat\nxyzzy\n", {"GOOD   cat", " BAD   xyzzy*"}},
+      {long_word + "\n", {" BAD   " + long_word + "*"}},
+      {"dog\n", {"GOOD   dog"}},
+  };
+  LineChecks checks;
+  Verdict verdict;
+  for (const auto& batch : batches) {
+    checks.split_and_fold(batch.lines);
+    EXPECT_EQ(checks.lines_waiting(), batch.logged.size());
+    checks.look_up();
+    std::vector<std::string> logged;
+    while (checks.make_verdict(verdict)) logged.push_back(verdict.OUT);
+    EXPECT_EQ(logged, batch.logged);
+  }
+}
+
+// Lines of many more words than are walked side by side, with rejected words first,
+// last, and side by side where one group of walks ends and the next begins.
+TEST(LineChecks, KeepsEveryWordInItsPlaceWithItsMark) {
   for (const std::set<int>& rejected : {std::set<int>{}, {0}, {39}, {15, 16}, {0, 15, 16, 17, 31, 32, 33, 39}}) {
     std::string text, logged;
     for (int i = 0; i < 40; ++i) {
@@ -83,23 +151,23 @@ TEST(CheckWords, KeepsEveryWordInItsPlaceWithItsMark) {
       text += (i % 3 == 0 ? "," : " ") + word;
       logged += ' ' + word + (rejected.contains(i) ? "*" : "");
     }
-    std::string OUT;
     const bool good = rejected.empty();
-    EXPECT_EQ(check_words(text, OUT), good ? LineVerdict::GOOD : LineVerdict::BAD) << text;
-    EXPECT_EQ(OUT, (good ? "GOOD  " : " BAD  ") + logged) << text;
+    const std::vector<Verdict> verdicts = verdicts_of(text);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].good, good) << text;
+    EXPECT_EQ(verdicts[0].OUT, (good ? "GOOD  " : " BAD  ") + logged) << text;
   }
 }
 
-TEST(CheckWords, ALongLineOfShortRejectedWordsComesOutWhole) {
-  // Past the length from which the room is counted: words of one letter, all rejected.
+TEST(LineChecks, ALongLineOfShortRejectedWordsComesOutWhole) {
   std::string text, logged = " BAD  ";
   for (int i = 0; i < 40000; ++i) {
     text += i % 2 == 0 ? "q  " : "Zq,";
     logged += i % 2 == 0 ? " q*" : " zq*";
   }
-  std::string OUT;
-  EXPECT_EQ(check_words(text, OUT), LineVerdict::BAD);
-  EXPECT_EQ(OUT, logged);
+  const std::vector<Verdict> verdicts = verdicts_of(text + "\n");
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].OUT, logged);
 }
 
 }  // namespace

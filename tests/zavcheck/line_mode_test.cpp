@@ -135,14 +135,18 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
 
 // The program as a coprocess: its standard input a pipe kept open by the test
 // (or a file), its verdicts read from a pipe as they come; standard error to a
-// file. A limit may be set on the program alone before it starts.
+// file. A limit may be set on the program alone before it starts, and file status
+// flags on the pipe's end that is its standard input.
 class Coprocess {
  public:
   explicit Coprocess(const TempDir& dir, std::optional<test_support::Limit> limit = std::nullopt,
-                     const std::filesystem::path& input_file = {})
+                     const std::filesystem::path& input_file = {}, int input_flags = 0)
       : err_name_(dir / ".stderr") {
     int to_child[2], from_child[2];
     EXPECT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
+    if (input_flags != 0) {
+      EXPECT_EQ(::fcntl(to_child[0], F_SETFL, ::fcntl(to_child[0], F_GETFL) | input_flags), 0);
+    }
     EXPECT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
     const int in = input_file.empty() ? to_child[0] : ::open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
     const int err = ::open(err_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -212,6 +216,7 @@ class Coprocess {
 
   const std::string& unread_output() const { return buffered_; }
   std::string err() const { return read_file(err_name_); }
+  pid_t pid() const { return pid_; }
 
  private:
   std::filesystem::path err_name_;
@@ -248,6 +253,29 @@ TEST(LineMode, AnswersEachLineWhileTheInputStaysOpen) {
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.unread_output(), "");
   EXPECT_EQ(program.err(), "");
+}
+
+// The file status flags of the program's standard input, as the system shows them.
+int input_flags_of(pid_t pid) {
+  const std::string info = read_file("/proc/" + std::to_string(pid) + "/fdinfo/0");
+  const std::size_t at = info.find("flags:");
+  return at == std::string::npos ? -1 : static_cast<int>(std::stoul(info.substr(at + 6), nullptr, 8));
+}
+
+// Another program sharing the pipe may have made it non-blocking: a read that finds it
+// empty waits for the next line instead of ending the run, and the flag stays.
+TEST(LineMode, WaitsForANonBlockingInputThatIsMomentarilyEmpty) {
+  TempDir dir;
+  Coprocess program(dir, std::nullopt, {}, O_NONBLOCK);
+  for (const auto& [line, verdict] : {std::pair{"cat dog", "GOOD   cat dog"}, {"xyzzy", " BAD   xyzzy"}}) {
+    ::usleep(50'000);  // the program finds its input empty first
+    program.send(std::string(line) + "\n");
+    EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), verdict);
+  }
+  EXPECT_NE(input_flags_of(program.pid()) & O_NONBLOCK, 0);
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "");
+  EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*"}));
 }
 
 // Every verdict printed is the shown form of the log's record at its place.

@@ -28,7 +28,7 @@ class Generator : public testing::Test {
   Finished generate() { return run({list_, output_, "Hand list", "rights \"quoted\""}); }
 
   test_support::TempDir dir_;
-  fs::path list_ = dir_ / "words.txt", output_ = dir_ / "dawg_table.cpp";
+  fs::path list_ = dir_ / "words.txt", output_ = dir_ / "dawg_table.cpp", bytes_ = dir_ / "dawg_table.bin";
 };
 
 TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
@@ -41,8 +41,12 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   EXPECT_NE(source.find("const char* const WORDLIST_NAME = \"Hand list\";\n"), std::string::npos);
   EXPECT_NE(source.find("const char* const WORDLIST_RIGHTS = \"rights \\042quoted\\042\";\n"), std::string::npos);
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
-  EXPECT_NE(source.find("0x61800000, 0x62000000,"), std::string::npos);
+  EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
+  const std::string bytes = read_file(bytes_);
+  EXPECT_EQ(bytes.size(), 41u * 4);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x80\x61\x00\x00\x00\x62", 8));  // "a", a word, then b
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(bytes_.string() + ".tmp"));
 }
 
 TEST_F(Generator, PrintsThePropertiesWhenAsked) {
@@ -106,11 +110,13 @@ class GeneratorMalformed : public Generator, public testing::WithParamInterface<
 TEST_P(GeneratorMalformed, SaysWhereAndWhatAndLeavesNoTable) {
   write_file(list_, GetParam().list);
   write_file(output_, "// an older table\n");
+  write_file(bytes_, "older bytes");
   const Finished result = generate();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "error: " + list_.string() + GetParam().error + "\n");
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(fs::exists(output_));
+  EXPECT_FALSE(fs::exists(bytes_));
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
 }
 
@@ -141,7 +147,7 @@ TEST_F(Generator, ReportsATableItCannotWrite) {
   output_ = dir_ / "missing" / "dawg_table.cpp";
   const Finished result = generate();
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "error: " + output_.string() + ".tmp: cannot create: No such file or directory\n");
+  EXPECT_EQ(result.err, "error: " + (dir_ / "missing" / "dawg_table.bin").string() + ".tmp: cannot create: No such file or directory\n");
   EXPECT_EQ(result.out, "");
 }
 

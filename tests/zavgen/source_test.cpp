@@ -6,46 +6,54 @@
 
 namespace {
 
-std::string source_of(std::span<const std::uint32_t> table, std::string_view name, std::string_view rights,
+std::string source_of(std::size_t size, const std::string& bytes, std::string_view name, std::string_view rights,
                       std::uint32_t words) {
   std::string text;
-  zavgen::write_table_source(table, name, rights, words, "0123abcd", [&](std::string_view piece) { text += piece; });
+  zavgen::write_table_source(size, bytes, name, rights, words, "0123abcd", [&](std::string_view piece) { text += piece; });
   return text;
 }
 
-TEST(TableSource, DefinesTheTableEightNodeWordsALine) {
-  const std::uint32_t table[] = {1, 2, 3, 4, 5, 6, 7, 8, 0x7A42C5B3};
-  EXPECT_EQ(source_of(table, "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620),
+TEST(TableSource, TakesTheTableInFromItsBytesUnderItsName) {
+  EXPECT_EQ(source_of(9, "/build/src/zav/dawg_table.bin", "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620),
             "// Made by zavgen from the word list; every build makes it again.\n"
-            "#include \"zav/zav.h\"\n"
+            "#include \"zav/table.h\"\n"
+            "\n"
+            "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n"
+            "\n"
+            "// The node words, read by the assembler from the generator's file as they are.\n"
+            "asm(\n"
+            "    \".section .rodata._ZN3zav4DAWGE,\\042a\\042\\012\"\n"
+            "    \".balign 64\\012\"\n"
+            "    \".globl _ZN3zav4DAWGE\\012\"\n"
+            "    \".type _ZN3zav4DAWGE, @object\\012\"\n"
+            "    \".size _ZN3zav4DAWGE, 36\\012\"\n"
+            "    \"_ZN3zav4DAWGE:\\012\"\n"
+            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042\\012\"\n"
+            "    \".previous\\012\");\n"
             "\n"
             "namespace zav {\n"
+            "\n"
+            "const std::size_t DAWG_SIZE = 9;\n"
             "\n"
             "const char* const WORDLIST_NAME = \"SCOWL\";\n"
             "const char* const WORDLIST_RIGHTS = \"(c) 2000-2011 Kevin Atkinson\";\n"
             "const std::uint32_t WORDLIST_WORDS = 244620;\n"
             "const char* const WORDLIST_SHA256 = \"0123abcd\";\n"
             "\n"
-            "const std::uint32_t DAWG[] = {\n"
-            "0x00000001, 0x00000002, 0x00000003, 0x00000004, 0x00000005, 0x00000006, 0x00000007, 0x00000008,\n"
-            "0x7A42C5B3,\n"
-            "};\n"
-            "\n"
-            "const std::size_t DAWG_SIZE = sizeof DAWG / sizeof DAWG[0];\n"
-            "\n"
             "}  // namespace zav\n");
 }
 
-TEST(TableSource, HandsALargeTableOverInPieces) {
-  const std::vector<std::uint32_t> table(100000, 0x61C00000);
-  std::size_t pieces = 0;
-  std::string text;
-  zavgen::write_table_source(table, "n", "r", 1, "0123abcd", [&](std::string_view piece) {
-    ++pieces;
-    text += piece;
-  });
-  EXPECT_GT(pieces, 2u);
-  EXPECT_EQ(text.size() - source_of({}, "n", "r", 1).size(), 100000u * 12);
+// The file's name reaches the assembler as it is, whatever bytes it holds: escaped for
+// the assembler's string, then for the C++ literal around it.
+TEST(TableSource, EscapesTheBytesFileNameTwice) {
+  const std::string source = source_of(1, "/a \"b\"\\c\n", "n", "r", 1);
+  EXPECT_NE(source.find("\".incbin \\042/a \\134042b\\134042\\134134c\\134012\\042\\012\""), std::string::npos) << source;
+}
+
+TEST(TableBytes, AreTheNodeWordsLeastSignificantByteFirst) {
+  const std::uint32_t table[] = {0x61800000, 0x7A42C5B3};
+  EXPECT_EQ(zavgen::table_bytes(table), std::string("\x00\x00\x80\x61\xB3\xC5\x42\x7A", 8));
+  EXPECT_EQ(zavgen::table_bytes_path("/build/dawg_table.cpp"), "/build/dawg_table.bin");
 }
 
 struct Literal {

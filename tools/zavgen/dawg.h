@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "zav/zav.h"
+#include "zav/table.h"
 
 namespace zavgen {
 

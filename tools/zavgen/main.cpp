@@ -1,5 +1,6 @@
 // zavgen [--properties] LIST OUTPUT NAME RIGHTS: makes the word graph table of the word
-// list LIST and writes it to OUTPUT as a C++ source, with NAME and RIGHTS as the list's
+// list LIST and writes it to OUTPUT as a C++ source and its bytes beside it (OUTPUT with the
+// extension .bin), with NAME and RIGHTS as the list's
 // name and rights holder for the banner and the SHA-256 of its words, one a line.
 // Prints one line on the table, or with --properties the table of its properties,
 // which only someone working on the word graph needs. On any fault it says
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -137,8 +139,13 @@ void run(const std::string& list, const std::string& output, const std::string& 
   if (!broken) broken = zavgen::check_spells(built.table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
+  const std::string bytes_path = zavgen::table_bytes_path(output);
+  OutputFile bytes(bytes_path);
+  bytes.write(zavgen::table_bytes(built.table));
   OutputFile source(output);
-  zavgen::write_table_source(built.table, name, rights, static_cast<std::uint32_t>(words), word_list_sha256(text),
+  // The source names the bytes by their absolute path: the assembler finds no other.
+  zavgen::write_table_source(built.table.size(), std::filesystem::absolute(bytes_path).string(), name, rights,
+                             static_cast<std::uint32_t>(words), word_list_sha256(text),
                              [&](std::string_view piece) { source.write(piece); });
   if (all_properties) {
     std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
@@ -147,6 +154,7 @@ void run(const std::string& list, const std::string& output, const std::string& 
     std::printf("Word graph of %s: %zu words in %zu nodes\n", list.c_str(), words, built.table.size());
   }
   if (std::fflush(stdout) != 0) throw Failure{system_error("standard output", "write")};
+  bytes.commit();
   source.commit();
 }
 
@@ -171,6 +179,7 @@ int main(int argc, char** argv) {
     run(argv[1], argv[2], argv[3], argv[4], all_properties);
   } catch (const Failure& failure) {
     ::unlink(argv[2]);
+    ::unlink(zavgen::table_bytes_path(argv[2]).c_str());
     std::fprintf(stderr, "error: %s\n", failure.what.c_str());
     return 1;
   }

@@ -1,9 +1,28 @@
 #include "zavgen/source.h"
 
+#include <filesystem>
+#include <initializer_list>
+
 namespace zavgen {
+namespace {
+
+// C++ string literals and the assembler's strings read the same three-digit octal
+// escapes.
+void append_octal(std::string& to, unsigned char code) {
+  static constexpr char OCTAL[] = "01234567";
+  to += '\\';
+  to += OCTAL[code >> 6];
+  to += OCTAL[(code >> 3) & 7];
+  to += OCTAL[code & 7];
+}
+
+// The symbol of zav::DAWG, a namespace-scope array, under the Itanium C++ ABI that
+// the program's targets follow; a symbol of any other name would fail the link.
+constexpr std::string_view DAWG_SYMBOL = "_ZN3zav4DAWGE";
+
+}  // namespace
 
 std::string string_literal(std::string_view text) {
-  static constexpr char OCTAL[] = "01234567";
   std::string literal = "\"";
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -12,50 +31,58 @@ std::string string_literal(std::string_view text) {
       literal += c;
     } else {
       // Always three digits, so that a digit after the escape cannot join it.
-      literal += '\\';
-      literal += OCTAL[code >> 6];
-      literal += OCTAL[(code >> 3) & 7];
-      literal += OCTAL[code & 7];
+      append_octal(literal, code);
     }
   }
   return literal + '"';
 }
 
-void write_table_source(std::span<const std::uint32_t> table, std::string_view name,
+std::string table_bytes(std::span<const std::uint32_t> table) {
+  std::string bytes;
+  bytes.reserve(table.size() * 4);
+  for (const std::uint32_t word : table) {
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift);
+  }
+  return bytes;
+}
+
+std::string table_bytes_path(const std::string& source) {
+  return std::filesystem::path(source).replace_extension(".bin").string();
+}
+
+void write_table_source(std::size_t size, const std::string& bytes, std::string_view name,
                         std::string_view rights, std::uint32_t words, std::string_view sha256,
                         const std::function<void(std::string_view)>& out) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  static constexpr std::size_t ENTRY = 12;  // "0x61003A1C, "
-  std::string head =
-      "// Made by zavgen from the word list; every build makes it again.\n"
-      "#include \"zav/zav.h\"\n\n"
-      "namespace zav {\n\n";
-  head += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
-  head += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
-  head += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n";
-  head += "const char* const WORDLIST_SHA256 = " + string_literal(sha256) + ";\n\n";
-  head += "const std::uint32_t DAWG[] = {\n";
-  out(head);
-
-  char piece[ENTRY * 8 * 512];
-  std::size_t used = 0;
-  for (std::size_t n = 0; n < table.size(); ++n) {
-    if (used == sizeof piece) {
-      out({piece, used});
-      used = 0;
+  std::string path = "\"";  // the file's name as an assembler string
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F && c != '"' && c != '\\') {
+      path += c;
+    } else {
+      append_octal(path, code);
     }
-    char* entry = piece + used;
-    entry[0] = '0';
-    entry[1] = 'x';
-    for (int digit = 0; digit < 8; ++digit) entry[2 + digit] = HEX[(table[n] >> (28 - 4 * digit)) & 0xF];
-    entry[10] = ',';
-    entry[11] = n % 8 == 7 || n + 1 == table.size() ? '\n' : ' ';
-    used += ENTRY;
   }
-  out({piece, used});
-  out("};\n\n"
-      "const std::size_t DAWG_SIZE = sizeof DAWG / sizeof DAWG[0];\n\n"
-      "}  // namespace zav\n");
+  path += '"';
+  const std::string symbol(DAWG_SYMBOL);
+  std::string source =
+      "// Made by zavgen from the word list; every build makes it again.\n"
+      "#include \"zav/table.h\"\n\n"
+      "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n\n"
+      "// The node words, read by the assembler from the generator's file as they are.\n"
+      "asm(";
+  for (const std::string& line :
+       std::initializer_list<std::string>{".section .rodata." + symbol + ",\"a\"", ".balign 64", ".globl " + symbol, ".type " + symbol + ", @object",
+        ".size " + symbol + ", " + std::to_string(size * 4), symbol + ":", ".incbin " + path, ".previous"}) {
+    source += "\n    " + string_literal(line + '\n');
+  }
+  source += ");\n\nnamespace zav {\n\n";
+  source += "const std::size_t DAWG_SIZE = " + std::to_string(size) + ";\n\n";
+  source += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
+  source += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
+  source += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n";
+  source += "const char* const WORDLIST_SHA256 = " + string_literal(sha256) + ";\n\n";
+  source += "}  // namespace zav\n";
+  out(source);
 }
 
 }  // namespace zavgen

@@ -1,4 +1,8 @@
-// The table as a C++ source that the program compiles in.
+// The table as the program compiles it in: its node words as raw bytes in a file of
+// their own, and a small C++ source that has the assembler take them in as they are
+// (.incbin) under the name zav::DAWG, beside the list's name, rights holder and size.
+// The bytes go in as a block, so that the table's translation unit compiles in a
+// blink rather than parsing a literal for every node word.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +13,19 @@
 
 namespace zavgen {
 
-// Hands the source to OUT, piece by piece. It defines zav::DAWG,
-// DAWG_SIZE and the word list's WORDLIST_NAME, WORDLIST_RIGHTS, WORDLIST_WORDS and
+// The node words, each in four bytes, least significant first: the order of every
+// target the generated source accepts.
+std::string table_bytes(std::span<const std::uint32_t> table);
+
+// Where the bytes of the table whose source is at SOURCE go: beside it, its extension
+// replaced by .bin.
+std::string table_bytes_path(const std::string& source);
+
+// Hands the source to OUT, piece by piece. It defines zav::DAWG from the SIZE node
+// words in the file BYTES (an absolute path), DAWG_SIZE, and the word list's
+// WORDLIST_NAME, WORDLIST_RIGHTS, WORDLIST_WORDS and
 // WORDLIST_SHA256 (SHA256, the digest of its words one a line, in hexadecimal).
-// The table is a braced array of hexadecimal literals, eight a line, which compilers
-// read fast.
-void write_table_source(std::span<const std::uint32_t> table, std::string_view name,
+void write_table_source(std::size_t size, const std::string& bytes, std::string_view name,
                         std::string_view rights, std::uint32_t words, std::string_view sha256,
                         const std::function<void(std::string_view)>& out);
 

@@ -1,5 +1,5 @@
-// The letters and NODEEND flags of several consecutive nodes at once, for the lookup's
-// scan of a sibling list. Chosen when the program is compiled: SSE2 where the target
+// The letters and NODEEND flags of several consecutive nodes of a sibling list at once,
+// for the lookup's scan of the list. Chosen when the program is compiled: SSE2 where the target
 // has it (every x86-64), plain C++ elsewhere.
 #pragma once
 
@@ -13,18 +13,18 @@
 
 namespace zav {
 
-// Bit k of MATCH is set when the letter of node k of the window is C, bit k of ENDS
+// Bit k of MATCH is set when the letter of node k of the nodes is C, bit k of ENDS
 // when node k carries NODEEND.
-struct WindowBits {
+struct SiblingBits {
   std::uint32_t match;
   std::uint32_t ends;
 };
 
 // Reads nodes[0] to nodes[WIDTH - 1]: the caller keeps them inside the table.
 template <std::uint32_t WIDTH>
-WindowBits window_portable(const std::uint32_t* nodes, unsigned char c) {
+SiblingBits sibling_bits_portable(const std::uint32_t* nodes, unsigned char c) {
   static_assert(WIDTH <= 32);
-  WindowBits bits{0, 0};
+  SiblingBits bits{0, 0};
   for (std::uint32_t k = 0; k < WIDTH; ++k) {
     bits.match |= std::uint32_t{letter_of(nodes[k]) == c} << k;
     bits.ends |= std::uint32_t{has_nodeend(nodes[k])} << k;
@@ -34,7 +34,7 @@ WindowBits window_portable(const std::uint32_t* nodes, unsigned char c) {
 
 #if defined(__SSE2__)
 template <std::uint32_t WIDTH>
-WindowBits window_sse2(const std::uint32_t* nodes, unsigned char c) {
+SiblingBits sibling_bits_sse2(const std::uint32_t* nodes, unsigned char c) {
   static_assert(WIDTH == 16);
   // The upper halves of the node words, as 16-bit lanes: the letter in the high
   // byte, then WORDEND, NODEEND and child bits. The shift keeps each half's value,
@@ -56,11 +56,11 @@ WindowBits window_sse2(const std::uint32_t* nodes, unsigned char c) {
 #endif
 
 template <std::uint32_t WIDTH>
-WindowBits window(const std::uint32_t* nodes, unsigned char c) {
+SiblingBits sibling_bits(const std::uint32_t* nodes, unsigned char c) {
 #if defined(__SSE2__)
-  return window_sse2<WIDTH>(nodes, c);
+  return sibling_bits_sse2<WIDTH>(nodes, c);
 #else
-  return window_portable<WIDTH>(nodes, c);
+  return sibling_bits_portable<WIDTH>(nodes, c);
 #endif
 }
 

@@ -1,0 +1,77 @@
+// The checked reads of a table that every walk is made of, and the plain scan of a
+// sibling list, node by node.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "zav/zav.h"
+
+namespace zav {
+
+// Only a broken table gets here; the report names the node the walk wanted. Ends the
+// run (exit 217).
+[[noreturn, gnu::cold, gnu::noinline]] void fatal_outside_table(std::uint32_t N, std::size_t size);
+
+// The table and its bounds.
+class Nodes {
+ public:
+  explicit Nodes(std::span<const std::uint32_t> table)
+      : table_(table),
+        limit_(static_cast<std::uint32_t>(
+            std::min<std::size_t>(table.size(), std::numeric_limits<std::uint32_t>::max()))) {}
+
+  // The nodes a 32-bit index reaches: every read checks N against this, so a step to
+  // N + 1 from a node that was read cannot wrap around.
+  std::uint32_t operator[](std::uint32_t N) const {
+    if (N >= limit_) fatal_outside_table(N, table_.size());
+    return table_[N];
+  }
+
+  // Whether nodes N to N + COUNT - 1 all lie inside the table (and so N + COUNT cannot wrap).
+  bool in_table(std::uint32_t N, std::uint32_t count) const { return count <= limit_ && N <= limit_ - count; }
+
+  // The nodes from N, which in_table() has vouched for.
+  const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
+
+  // Asks for node N to be brought into the cache, if it is in the table; reads nothing.
+  void prefetch(std::uint32_t N) const {
+    if (N < limit_) __builtin_prefetch(table_.data() + N);
+  }
+
+ private:
+  std::span<const std::uint32_t> table_;
+  std::uint32_t limit_;
+};
+
+// A scan of the sibling list from node N for the letter C yields the node word found,
+// or 0 when the list has no node of that letter. A found word is never 0: its letter
+// is C, and the walk never looks for the terminator.
+
+// Node by node. The letter is compared before NODEEND is tested, so the last node of a
+// list matches.
+inline std::uint32_t scan_nodes(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+  for (std::uint32_t word = nodes[N];; word = nodes[++N]) {
+    if (letter_of(word) == c) return word;
+    if (has_nodeend(word)) return 0;
+  }
+}
+
+// The walk of one zero-terminated word W with the scan SCAN: the first letter's node
+// by position, then each later letter looked up in the child list of the node before.
+template <std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
+bool walk_word(const Nodes& nodes, const char* W) {
+  const auto first = static_cast<unsigned char>(W[0]);
+  if (first < 0x61 || first > 0x7A) return false;
+  std::uint32_t word = nodes[first - 0x61u];
+  for (const char* at = W + 1; *at != '\0'; ++at) {
+    const std::uint32_t N = child_of(word);
+    if (N == 0) return false;
+    if ((word = SCAN(nodes, N, static_cast<unsigned char>(*at))) == 0) return false;
+  }
+  return has_wordend(word);
+}
+
+}  // namespace zav

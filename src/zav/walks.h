@@ -1,0 +1,22 @@
+// The program's walks over any table, for the tests, the benchmarks and the generator's
+// check: the same code as VALID and VALID_RUN, given the table. A read outside the
+// table ends the run (exit 217).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zav {
+
+// VALID over TABLE: it scans a sibling list several nodes at a time.
+bool walk(std::span<const std::uint32_t> table, const char* W);
+
+// VALID_RUN over TABLE.
+void walk_run(std::span<const std::uint32_t> table, std::span<char> run);
+
+// The plain walk, one word and one node after another: the reference that the walks
+// are held against. Over any table it gives walk's answer, or ends the run with
+// walk's report. Built for the tests and the benchmarks only (library zav_reference).
+bool walk_reference(std::span<const std::uint32_t> table, const char* W);
+
+}  // namespace zav
