@@ -130,7 +130,13 @@ TEST(LogRun, TheTimeSeparatorComesFromTheRegionalSettings) {
 void expect_alert_and_end(PtySession& run, const std::string& reason) {
   ASSERT_TRUE(run.wait_for_text(5, "ALERT!"));
   ASSERT_TRUE(run.wait_for_text(6, "a folder where you have write access. Press any key to quit."));
-  ASSERT_TRUE(run.wait_until([](const Screen& s) { return trimmed_row(s, 7) != ""; }, "the reason"));
+  // The whole frame, not just its first cells: the reason's row and the cursor
+  // after it come last.
+  const Position after_reason{static_cast<int>(reason.size()) + 1, 7};
+  ASSERT_TRUE(run.wait_until(
+      [&](const Screen& s) { return trimmed_row(s, 7) == reason && s.cursor == after_reason; },
+      "the reason, and the cursor after it"))
+      << run.screen().dump();
   const Screen screen = run.screen();
   EXPECT_EQ(trimmed_row(screen, 4), "");
   EXPECT_EQ(trimmed_row(screen, 5), "ALERT! Unable to write to the log file. Please run ZAVcheck in");
@@ -138,9 +144,7 @@ void expect_alert_and_end(PtySession& run, const std::string& reason) {
   for (int x = 7; x <= 62; ++x) EXPECT_EQ(screen.fg(x, 5), LIGHTGRAY) << x;
   for (int x = 1; x <= 62; ++x) EXPECT_EQ(screen.bg(x, 5), BLACK) << x;
   EXPECT_EQ(trimmed_row(screen, 6), "a folder where you have write access. Press any key to quit.");
-  EXPECT_EQ(trimmed_row(screen, 7), reason);
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(screen.fg(x, 7), LIGHTGRAY) << x;
-  EXPECT_EQ(screen.cursor, (Position{static_cast<int>(reason.size()) + 1, 7}));
   EXPECT_FALSE(run.exit_status().has_value());
   run.send("q");
   ASSERT_EQ(run.wait_exit(), ExitStatus::exited(2));
