@@ -41,6 +41,9 @@ inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t fla
 // from its raw bytes.
 extern const std::uint32_t DAWG[];
 extern const std::size_t DAWG_SIZE;
+// Beside each node that begins a sibling list, the letters of the list: bit L is set
+// when the list holds the letter a + L (0 for the other nodes). DAWG_SIZE words.
+extern const std::uint32_t DAWG_LETTERS[];
 
 // The word list the table was made from, for the banner.
 extern const char* const WORDLIST_NAME;

@@ -11,8 +11,15 @@ namespace zav {
 // VALID over TABLE: it scans a sibling list several nodes at a time.
 bool walk(std::span<const std::uint32_t> table, const char* W);
 
-// VALID_RUN over TABLE.
-void walk_run(std::span<const std::uint32_t> table, std::span<char> run);
+// VALID_RUN over TABLE, whose lists' letters are in LETTERS (zavgen::letter_sets): it
+// finds a letter of a list with one test and a count of bits. Only TABLE's nodes that
+// LETTERS vouches for are read.
+void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters, std::span<char> run);
+
+// walk_run with the count of bits that every x86-64 has, which walk_run takes where the
+// processor lacks the popcnt instruction.
+void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters,
+                       std::span<char> run);
 
 // The plain walk, one word and one node after another: the reference that the walks
 // are held against. Over any table it gives walk's answer, or ends the run with

@@ -1,5 +1,6 @@
 #include "zav/zav.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
@@ -48,6 +49,46 @@ constexpr std::uint32_t WIDE = 16;
   return scan_nodes(nodes, N, c);
 }
 
+// The number of set bits of SET, of at most 26 bits, without the popcnt instruction
+// that the program's baseline target lacks.
+[[gnu::always_inline]] inline std::uint32_t count_portable(std::uint32_t set) {
+  set -= (set >> 1) & 0x55555555u;
+  set = (set & 0x33333333u) + ((set >> 2) & 0x33333333u);
+  set = (set + (set >> 4)) & 0x0F0F0F0Fu;
+  return (set * 0x01010101u) >> 24;
+}
+
+// The table with the letter sets of its lists, which find a letter of a list without
+// a scan: a letter's node lies as many nodes after the list's first as the list has
+// letters before it, the lists' letters ascending.
+class Lists {
+ public:
+  Lists(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters)
+      : nodes_(table), letters_(letters.first(std::min(letters.size(), table.size()))) {}
+
+  const Nodes& nodes() const { return nodes_; }
+
+  // The node word of C in the list from node N, or 0 when the list lacks C.
+  template <std::uint32_t (*COUNT)(std::uint32_t)>
+  [[gnu::always_inline]] std::uint32_t find(std::uint32_t N, unsigned char c) const {
+    if (N >= letters_.size()) fatal_outside_table(N, letters_.size());
+    const std::uint32_t set = letters_[N];
+    const unsigned letter = c - unsigned{'a'};  // a byte below a wraps to a large number
+    if (letter >= 26 || (set >> letter & 1) == 0) return 0;
+    return nodes_[N + COUNT(set & ((std::uint32_t{1} << letter) - 1))];
+  }
+
+  // Asks for what the lookup in the list from node N reads to be brought into the cache.
+  void prefetch(std::uint32_t N) const {
+    nodes_.prefetch(N);
+    if (N < letters_.size()) __builtin_prefetch(letters_.data() + N);
+  }
+
+ private:
+  Nodes nodes_;
+  std::span<const std::uint32_t> letters_;
+};
+
 // One walk waits for each read of the table, many of which miss the first caches; the
 // reads of different words do not depend on each other, so while one waits the
 // others go on.
@@ -68,7 +109,7 @@ class Words {
 
   // Starts the walk of the next word that needs one into WALK; the words that need
   // none (not beginning with a to z) get their answer here. False when no word is left.
-  bool take(const Nodes& nodes, Walk& walk) {
+  [[gnu::always_inline]] bool take(const Lists& lists, Walk& walk) {
     for (;;) {
       char* const word = at_;
       char* zero = word;
@@ -78,8 +119,8 @@ class Words {
       // The first letter's node is found by position.
       const auto first = static_cast<unsigned char>(word[0]);
       if (first >= 0x61 && first <= 0x7A) {
-        walk = {word + 1, nodes[first - 0x61u], zero};
-        nodes.prefetch(child_of(walk.word));
+        walk = {word + 1, lists.nodes()[first - 0x61u], zero};
+        lists.prefetch(child_of(walk.word));
         return true;
       }
       *zero = NOT_LISTED;
@@ -93,11 +134,12 @@ class Words {
 
 // The walks of every word of RUN, one letter of each in turn; a walk that has its
 // answer gives its place to the next word at once.
-void walk_words(const Nodes& nodes, std::span<char> run) {
+template <std::uint32_t (*COUNT)(std::uint32_t)>
+[[gnu::always_inline]] inline void walk_words(const Lists& lists, std::span<char> run) {
   Words words(run);
   std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
   std::size_t under_way = 0;
-  while (under_way < walks.size() && words.take(nodes, walks[under_way])) ++under_way;
+  while (under_way < walks.size() && words.take(lists, walks[under_way])) ++under_way;
   while (under_way > 0) {
     // The walks still under way move down over those that ended; a walk that ends
     // leaves its place to the next word, which takes its first step in the next round.
@@ -108,28 +150,48 @@ void walk_words(const Nodes& nodes, std::span<char> run) {
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
         *walk.end = has_wordend(walk.word) ? LISTED : NOT_LISTED;
       } else if (const std::uint32_t N = child_of(walk.word);
-                 N != 0 && (walk.word = scan_windows(nodes, N, c)) != 0) {
-        nodes.prefetch(child_of(walk.word));  // the list the next letter is looked up in
+                 N != 0 && (walk.word = lists.find<COUNT>(N, c)) != 0) {
+        lists.prefetch(child_of(walk.word));  // the list the next letter is looked up in
         ++walk.next;
         walks[kept++] = walk;
         continue;
       } else {  // the beginning read so far is followed by no letter, or not by C
         *walk.end = NOT_LISTED;
       }
-      if (words.take(nodes, walks[kept])) ++kept;  // a place already read in this round
+      if (words.take(lists, walks[kept])) ++kept;  // a place already read in this round
     }
     under_way = kept;
   }
+}
+
+void walk_words_portable(const Lists& lists, std::span<char> run) { walk_words<count_portable>(lists, run); }
+
+[[gnu::target("popcnt")]] std::uint32_t count_popcnt(std::uint32_t set) {
+  return static_cast<std::uint32_t>(__builtin_popcount(set));
+}
+
+// The same walk where the processor counts bits in one instruction.
+[[gnu::target("popcnt")]] void walk_words_popcnt(const Lists& lists, std::span<char> run) {
+  walk_words<count_popcnt>(lists, run);
 }
 
 }  // namespace
 
 bool walk(std::span<const std::uint32_t> table, const char* W) { return walk_word<scan_windows>(Nodes(table), W); }
 
-void walk_run(std::span<const std::uint32_t> table, std::span<char> run) { walk_words(Nodes(table), run); }
+void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters, std::span<char> run) {
+  // The count in one instruction is a tenth faster than the portable one (bench/lookup.sh).
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  (popcnt ? walk_words_popcnt : walk_words_portable)(Lists(table, letters), run);
+}
+
+void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters,
+                       std::span<char> run) {
+  walk_words_portable(Lists(table, letters), run);
+}
 
 bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
 
-void VALID_RUN(std::span<char> run) { walk_run(std::span(DAWG, DAWG_SIZE), run); }
+void VALID_RUN(std::span<char> run) { walk_run(std::span(DAWG, DAWG_SIZE), std::span(DAWG_LETTERS, DAWG_SIZE), run); }
 
 }  // namespace zav

@@ -34,6 +34,21 @@ class ProgramTable : public testing::Test {
   static std::vector<std::string_view>* words_;
 };
 
+// VALID_RUN's answers for WORDS, all of them looked up as one run.
+template <typename Words>
+std::vector<bool> run_answers(const Words& words) {
+  std::string run;
+  for (const auto& word : words) (run += word) += '\0';
+  zav::VALID_RUN(run);
+  std::vector<bool> answers;
+  std::size_t at = 0;
+  for (const auto& word : words) {
+    at += word.size();
+    answers.push_back(run[at++] == zav::LISTED);
+  }
+  return answers;
+}
+
 std::string* ProgramTable::list_ = nullptr;
 std::vector<std::string_view>* ProgramTable::words_ = nullptr;
 
@@ -47,7 +62,16 @@ TEST_F(ProgramTable, CarriesTheNameAndSizeOfItsList) {
   EXPECT_EQ(zav::WORDLIST_WORDS, words_->size());
 }
 
+TEST_F(ProgramTable, CarriesTheLetterSetsOfItsLists) {
+  const std::vector<std::uint32_t> sets = zavgen::letter_sets(table());
+  EXPECT_TRUE(std::equal(sets.begin(), sets.end(), zav::DAWG_LETTERS));
+}
+
 TEST_F(ProgramTable, AcceptsEveryListedWord) {
+  const std::vector<bool> answers = run_answers(*words_);
+  const auto rejected_in_run = std::count(answers.begin(), answers.end(), false);
+  EXPECT_EQ(rejected_in_run, 0);
+
   std::string word;
   std::size_t rejected = 0;
   for (const std::string_view listed_word : *words_) {
@@ -84,7 +108,7 @@ std::vector<std::string> one_path_to_every_list(std::span<const std::uint32_t> t
   return paths;
 }
 
-TEST_F(ProgramTable, ValidAnswersAsThePlainWalkOnEveryListForAnyLetter) {
+TEST_F(ProgramTable, LookupsAnswerAsThePlainWalkOnEveryListForAnyLetter) {
   ASSERT_EQ(zavgen::check_table(table()), std::nullopt);
   std::string bytes = "\x01 AZ`{\x7F\x80\xE1\xFA\xFF";
   for (char letter = 'a'; letter <= 'z'; ++letter) bytes += letter;
@@ -93,15 +117,21 @@ TEST_F(ProgramTable, ValidAnswersAsThePlainWalkOnEveryListForAnyLetter) {
   for (const std::uint32_t word : table()) lists += zav::has_nodeend(word);
   ASSERT_EQ(paths.size(), lists - 1);  // all but the root list, which no path leads to
 
-  std::size_t wrong = 0;
+  std::vector<std::string> asked;
   for (std::string word : paths) {
     word += ' ';
     for (const char byte : bytes) {
       word.back() = byte;
-      const bool valid = zav::VALID(word.c_str());
-      if (valid != zav::walk_reference(table(), word.c_str()) && ++wrong <= 10) {
-        ADD_FAILURE() << '"' << word << "\": VALID says " << valid;
-      }
+      asked.push_back(word);
+    }
+  }
+  const std::vector<bool> in_run = run_answers(asked);
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < asked.size(); ++k) {
+    const bool valid = zav::VALID(asked[k].c_str());
+    const bool reference = zav::walk_reference(table(), asked[k].c_str());
+    if ((valid != reference || in_run[k] != reference) && ++wrong <= 10) {
+      ADD_FAILURE() << '"' << asked[k] << "\": VALID says " << valid << ", VALID_RUN " << in_run[k];
     }
   }
   EXPECT_EQ(wrong, 0u);
@@ -128,20 +158,12 @@ TEST_F(ProgramTable, Sse2SiblingBitsMatchThePlainOnes) {
 #endif
 
 // Every word one letter away from a listed word, changed, added or taken out, is
-// rejected unless it is listed itself. A fixed sample of listed words keeps it quick.
+// rejected by each lookup unless it is listed itself. A fixed sample of listed words keeps it quick.
 TEST_F(ProgramTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
   constexpr std::size_t SAMPLE = 2500;
   const std::size_t step = std::max<std::size_t>(1, words_->size() / SAMPLE);
-  std::size_t tried = 0;
-  std::size_t wrong = 0;
-  auto expect = [&](const std::string& word) {
-    ++tried;
-    const bool valid = zav::VALID(word.c_str());
-    const bool reference = zav::walk_reference(table(), word.c_str());
-    if ((valid != listed(word) || reference != listed(word)) && ++wrong <= 10) {
-      ADD_FAILURE() << "\"" << word << "\": VALID says " << valid << ", the plain walk " << reference;
-    }
-  };
+  std::vector<std::string> asked;
+  auto expect = [&](const std::string& word) { asked.push_back(word); };
   for (std::size_t n = 0; n < words_->size(); n += step) {
     const std::string word((*words_)[n]);
     for (std::size_t at = 0; at <= word.size(); ++at) {
@@ -152,7 +174,18 @@ TEST_F(ProgramTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
       if (at < word.size()) expect(word.substr(0, at) + word.substr(at + 1));
     }
   }
-  EXPECT_EQ(wrong, 0u) << "of " << tried;
+  const std::vector<bool> in_run = run_answers(asked);
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < asked.size(); ++k) {
+    const std::string& word = asked[k];
+    const bool valid = zav::VALID(word.c_str());
+    const bool reference = zav::walk_reference(table(), word.c_str());
+    if ((valid != listed(word) || reference != listed(word) || in_run[k] != listed(word)) && ++wrong <= 10) {
+      ADD_FAILURE() << "\"" << word << "\": VALID says " << valid << ", VALID_RUN " << in_run[k]
+                    << ", the plain walk " << reference;
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << asked.size();
 }
 
 }  // namespace

@@ -30,15 +30,28 @@ struct Walker {
   bool (*walk)(std::span<const std::uint32_t>, const char*);
 };
 
-// The run's walk of one word, its answer read from the place of its zero.
+// The runs' walks over TABLE and its letter sets, made from it as the generator makes
+// them: with the processor's count of bits, and with the portable one.
+void walk_run(std::span<const std::uint32_t> table, std::span<char> run) {
+  zav::walk_run(table, zavgen::letter_sets(table), run);
+}
+void walk_run_portable(std::span<const std::uint32_t> table, std::span<char> run) {
+  zav::walk_run_portable(table, zavgen::letter_sets(table), run);
+}
+
+// A run's walk of one word, its answer read from the place of its zero.
+template <void (*RUN)(std::span<const std::uint32_t>, std::span<char>)>
 bool walk_as_run(std::span<const std::uint32_t> table, const char* W) {
   std::string run(W);
   run += '\0';
-  zav::walk_run(table, run);
+  RUN(table, run);
   return run.back() == zav::LISTED;
 }
 
-const Walker WALKERS[] = {{"Windows", zav::walk}, {"Run", walk_as_run}, {"Reference", zav::walk_reference}};
+const Walker WALKERS[] = {{"Windows", zav::walk},
+                          {"Run", walk_as_run<walk_run>},
+                          {"RunPortable", walk_as_run<walk_run_portable>},
+                          {"Reference", zav::walk_reference}};
 
 // Name the cases in test output.
 void PrintTo(const Walker& param, std::ostream* out) { *out << param.name; }
@@ -201,16 +214,18 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
 
   // The same words walked side by side as one run: each gets its own word's answer in
   // place of its zero, whatever the walks beside it do.
-  std::string run;
-  for (const std::string& word : asked) run += word + '\0';
-  zav::walk_run(table, run);
-  std::size_t at = 0;
-  for (const std::string& word : asked) {
-    const char answer = run[at + word.size()];
-    if (answer != (listed(word) ? zav::LISTED : zav::NOT_LISTED) && ++wrong <= 10) {
-      ADD_FAILURE() << '"' << word << "\": side by side";
+  for (const auto run_walk : {walk_run, walk_run_portable}) {
+    std::string run;
+    for (const std::string& word : asked) run += word + '\0';
+    run_walk(table, run);
+    std::size_t at = 0;
+    for (const std::string& word : asked) {
+      const char answer = run[at + word.size()];
+      if (answer != (listed(word) ? zav::LISTED : zav::NOT_LISTED) && ++wrong <= 10) {
+        ADD_FAILURE() << '"' << word << "\": side by side";
+      }
+      at += word.size() + 1;
     }
-    at += word.size() + 1;
   }
   EXPECT_EQ(wrong, 0u);
 }
@@ -223,6 +238,10 @@ struct Broken {
   std::function<Table()> table;
   const char* word;
   const char* report;  // a regular expression
+  // The fault is a list without NODEEND that a scan runs off the table's end on: the
+  // letter sets, which end such a list at the table's end, tell the run the letter is
+  // not there, and it reads no further.
+  bool scan_runs_off = false;
 };
 
 void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
@@ -256,7 +275,7 @@ const Broken BROKEN[] = {
        t.back() &= ~zav::NODEEND;
        return t;
      },
-     "zx", "node 37 is outside the table of 37 nodes"},
+     "zx", "node 37 is outside the table of 37 nodes", true},
     // Windows read nodes 26 to 41 and find neither the letter nor NODEEND; the rest is
     // read node by node, off the end.
     {"LongListWithoutNodeend",
@@ -265,7 +284,7 @@ const Broken BROKEN[] = {
        t.back() &= ~zav::NODEEND;
        return t;
      },
-     "a{", "node 52 is outside the table of 52 nodes"},
+     "a{", "node 52 is outside the table of 52 nodes", true},
     // A child list that begins two nodes before the end: too near for any window.
     {"ChildListTooNearTheEnd",
      [] {
@@ -274,7 +293,7 @@ const Broken BROKEN[] = {
        t[0] = (t[0] & ~zav::NODEMASK) | 50;
        return t;
      },
-     "ab", "node 52 is outside the table of 52 nodes"},
+     "ab", "node 52 is outside the table of 52 nodes", true},
     {"ChildIndexFarPastTheEnd",
      [] {
        Table t = two_letter_table();
@@ -289,6 +308,10 @@ class WalkBrokenTable : public testing::TestWithParam<std::tuple<Walker, Broken>
 TEST_P(WalkBrokenTable, EndsTheRunWithAReport) {
   const auto& [walker, broken] = GetParam();
   const Table t = broken.table();
+  if (broken.scan_runs_off && (walker.walk == walk_as_run<walk_run> || walker.walk == walk_as_run<walk_run_portable>)) {
+    EXPECT_FALSE(walker.walk(t, broken.word));
+    return;
+  }
   EXPECT_EXIT(
       {
         common::set_fatal_report_fd(STDERR_FILENO);

@@ -43,7 +43,7 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
   const std::string bytes = read_file(bytes_);
-  EXPECT_EQ(bytes.size(), 41u * 4);
+  EXPECT_EQ(bytes.size(), 41u * 4 * 2);  // the node words, then the letter sets of the lists
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x80\x61\x00\x00\x00\x62", 8));  // "a", a word, then b
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
   EXPECT_FALSE(fs::exists(bytes_.string() + ".tmp"));

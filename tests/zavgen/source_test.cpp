@@ -13,14 +13,15 @@ std::string source_of(std::size_t size, const std::string& bytes, std::string_vi
   return text;
 }
 
-TEST(TableSource, TakesTheTableInFromItsBytesUnderItsName) {
+TEST(TableSource, TakesTheTableAndItsLetterSetsInFromTheirBytesUnderTheirNames) {
   EXPECT_EQ(source_of(9, "/build/src/zav/dawg_table.bin", "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620),
             "// Made by zavgen from the word list; every build makes it again.\n"
             "#include \"zav/table.h\"\n"
             "\n"
             "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n"
             "\n"
-            "// The node words, read by the assembler from the generator's file as they are.\n"
+            "// The node words, then the letter sets of the lists, read by the assembler from the\n"
+            "// generator's file as they are.\n"
             "asm(\n"
             "    \".section .rodata._ZN3zav4DAWGE,\\042a\\042\\012\"\n"
             "    \".balign 64\\012\"\n"
@@ -28,7 +29,15 @@ TEST(TableSource, TakesTheTableInFromItsBytesUnderItsName) {
             "    \".type _ZN3zav4DAWGE, @object\\012\"\n"
             "    \".size _ZN3zav4DAWGE, 36\\012\"\n"
             "    \"_ZN3zav4DAWGE:\\012\"\n"
-            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042\\012\"\n"
+            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 0, 36\\012\"\n"
+            "    \".previous\\012\"\n"
+            "    \".section .rodata._ZN3zav12DAWG_LETTERSE,\\042a\\042\\012\"\n"
+            "    \".balign 64\\012\"\n"
+            "    \".globl _ZN3zav12DAWG_LETTERSE\\012\"\n"
+            "    \".type _ZN3zav12DAWG_LETTERSE, @object\\012\"\n"
+            "    \".size _ZN3zav12DAWG_LETTERSE, 36\\012\"\n"
+            "    \"_ZN3zav12DAWG_LETTERSE:\\012\"\n"
+            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 36, 36\\012\"\n"
             "    \".previous\\012\");\n"
             "\n"
             "namespace zav {\n"
@@ -47,7 +56,7 @@ TEST(TableSource, TakesTheTableInFromItsBytesUnderItsName) {
 // the assembler's string, then for the C++ literal around it.
 TEST(TableSource, EscapesTheBytesFileNameTwice) {
   const std::string source = source_of(1, "/a \"b\"\\c\n", "n", "r", 1);
-  EXPECT_NE(source.find("\".incbin \\042/a \\134042b\\134042\\134134c\\134012\\042\\012\""), std::string::npos) << source;
+  EXPECT_NE(source.find("\".incbin \\042/a \\134042b\\134042\\134134c\\134012\\042, 0, 4\\012\""), std::string::npos) << source;
 }
 
 TEST(TableBytes, AreTheNodeWordsLeastSignificantByteFirst) {

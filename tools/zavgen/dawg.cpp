@@ -538,4 +538,20 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
   }
 }
 
+std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table) {
+  std::vector<std::uint32_t> sets(table.size(), 0);
+  std::vector<bool> done(table.size(), false);
+  for (const std::uint32_t word : table) {
+    const std::uint32_t first = zav::child_of(word);
+    if (first == 0 || first >= table.size() || done[first]) continue;
+    done[first] = true;
+    for (std::size_t n = first; n < table.size(); ++n) {
+      const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
+      if (letter < ROOT_SIZE) sets[first] |= std::uint32_t{1} << letter;
+      if (zav::has_nodeend(table[n])) break;
+    }
+  }
+  return sets;
+}
+
 }  // namespace zavgen

@@ -56,6 +56,13 @@ std::variant<Built, ListFault> build(std::string_view list);
 // children, no list stored twice, every list reachable from the root list.
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
+// The letters of every sibling list of TABLE, for the lookup's test of a letter
+// without a scan: at the list's first node N, bit L of the N-th entry is set when the
+// list holds the letter a + L; the entries of nodes that begin no list are 0. A list
+// is read up to its NODEEND or the table's end, and a child index outside the table
+// begins no list, so that any table has its sets.
+std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table);
+
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
 // TABLE must have passed check_table; LIST must be one that build accepts.
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list);

@@ -16,9 +16,10 @@ void append_octal(std::string& to, unsigned char code) {
   to += OCTAL[code & 7];
 }
 
-// The symbol of zav::DAWG, a namespace-scope array, under the Itanium C++ ABI that
-// the program's targets follow; a symbol of any other name would fail the link.
+// The symbols of zav::DAWG and zav::DAWG_LETTERS, namespace-scope arrays, under the
+// Itanium C++ ABI that the program's targets follow; a symbol of any other name would fail the link.
 constexpr std::string_view DAWG_SYMBOL = "_ZN3zav4DAWGE";
+constexpr std::string_view LETTERS_SYMBOL = "_ZN3zav12DAWG_LETTERSE";
 
 }  // namespace
 
@@ -63,18 +64,26 @@ void write_table_source(std::size_t size, const std::string& bytes, std::string_
     }
   }
   path += '"';
-  const std::string symbol(DAWG_SYMBOL);
   std::string source =
       "// Made by zavgen from the word list; every build makes it again.\n"
       "#include \"zav/table.h\"\n\n"
       "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n\n"
-      "// The node words, read by the assembler from the generator's file as they are.\n"
+      "// The node words, then the letter sets of the lists, read by the assembler from the\n"
+      "// generator's file as they are.\n"
       "asm(";
-  for (const std::string& line :
-       std::initializer_list<std::string>{".section .rodata." + symbol + ",\"a\"", ".balign 64", ".globl " + symbol, ".type " + symbol + ", @object",
-        ".size " + symbol + ", " + std::to_string(size * 4), symbol + ":", ".incbin " + path, ".previous"}) {
-    source += "\n    " + string_literal(line + '\n');
-  }
+  const std::string length = std::to_string(size * 4);
+  auto define = [&](std::string_view symbol_name, std::size_t skip) {
+    const std::string symbol(symbol_name);
+    for (const std::string& line :
+         std::initializer_list<std::string>{".section .rodata." + symbol + ",\"a\"", ".balign 64", ".globl " + symbol,
+                                            ".type " + symbol + ", @object", ".size " + symbol + ", " + length,
+                                            symbol + ":", ".incbin " + path + ", " + std::to_string(skip) + ", " + length,
+                                            ".previous"}) {
+      source += "\n    " + string_literal(line + '\n');
+    }
+  };
+  define(DAWG_SYMBOL, 0);
+  define(LETTERS_SYMBOL, size * 4);
   source += ");\n\nnamespace zav {\n\n";
   source += "const std::size_t DAWG_SIZE = " + std::to_string(size) + ";\n\n";
   source += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
