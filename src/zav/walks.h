@@ -1,6 +1,6 @@
 // The program's walks over any table, for the tests, the benchmarks and the generator's
-// check: the same code as VALID and VALID_RUN, given the table. A read outside the
-// table ends the run (exit 217).
+// check: the same code as VALID and VALID_RUN, given the table (and for the run the
+// letter sets of its lists). A read outside the table ends the run (exit 217).
 #pragma once
 
 #include <cstdint>
