@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zav/zav.h"
 #include "zavcheck/text.h"
@@ -45,13 +50,41 @@ void LineChecks::split_and_fold(std::string_view lines) {
   char* const begin = words_.data();
   char* out = begin + from;
   char before = '\0';  // the byte written last: not 0 inside a word
-  for (const char c : lines) {
+  auto fold = [&](char c) {
     const char folded = IN_WORD[static_cast<unsigned char>(c)];
     *out = folded;
     out += (folded | before) != '\0';  // a byte of a word, or the zero after one
     before = folded;
     if (c == '\n') line_ends_.push_back(static_cast<std::size_t>(out - begin));
+  };
+  const char* in = lines.data();
+  const char* const end = in + lines.size();
+#if defined(__SSE2__)
+  // Most text is letters with single spaces and line ends between words: 16 such bytes
+  // at a time are folded and every one is kept (a space or line end as the zero after a
+  // word). Any other 16 go byte by byte.
+  for (; end - in >= 16; in += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));  // A to Z made a to z, and only they
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    const __m128i line_end = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+    const auto gaps = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), line_end)));
+    const bool plain = (static_cast<unsigned>(_mm_movemask_epi8(letters)) | gaps) == 0xFFFF;
+    // A gap after a gap, or first after a zero written, is dropped: byte by byte.
+    if (!plain || (gaps & (gaps << 1 | unsigned{before == '\0'})) != 0) {
+      for (const char c : std::string_view(in, 16)) fold(c);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(lower, letters));
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(line_end)); ends != 0; ends &= ends - 1) {
+      line_ends_.push_back(static_cast<std::size_t>(out + std::countr_zero(ends) + 1 - begin));
+    }
+    out += 16;
+    before = (gaps >> 15) != 0 ? '\0' : 'a';
   }
+#endif
+  for (; in != end; ++in) fold(*in);
   if (before != '\0') *out++ = '\0';
   if (!lines.empty() && lines.back() != '\n') line_ends_.push_back(static_cast<std::size_t>(out - begin));
   words_.resize(static_cast<std::size_t>(out - begin));

@@ -159,6 +159,39 @@ TEST(LineChecks, KeepsEveryWordInItsPlaceWithItsMark) {
   }
 }
 
+// Text is folded and split 16 bytes at a time where it is only letters, single spaces
+// and line ends, and byte by byte elsewhere: the lines come out alike wherever the
+// blocks' edges fall, on a line end, inside a word or inside a run of delimiters.
+TEST(LineChecks, SplitsAlikeWhereverTheBlocksFall) {
+  const std::pair<std::string, std::string> LINES[] = {
+      {"Cat zebra xyzzy cat", " BAD   cat zebra xyzzy* cat"},
+      {"ZEBRA  cat", "GOOD   zebra cat"},
+      {"", ""},
+      {" cat,zebra", "GOOD   cat zebra"},
+      {"xyzzyxyzzyxyzzy cat", " BAD   xyzzyxyzzyxyzzy* cat"},
+      {"cat zebra cat zebra cat zebra", "GOOD   cat zebra cat zebra cat zebra"},
+      {"zebra", "GOOD   zebra"},
+      {"caT\r", "GOOD   cat"},
+  };
+  for (std::size_t shift = 0; shift <= 32; ++shift) {
+    // A rejected word of SHIFT letters and a space before the first line, or nothing.
+    std::string text = shift == 0 ? "" : std::string(shift, 'q') + ' ';
+    std::vector<std::string> wanted;
+    for (int round = 0; round < 3; ++round) {
+      for (const auto& [line, logged] : LINES) {
+        text += line + '\n';
+        wanted.push_back(logged);
+      }
+    }
+    wanted.front() = std::string(" BAD   ") + (shift == 0 ? "" : std::string(shift, 'q') + "* ") + "cat zebra xyzzy* cat";
+    text += "cat";
+    wanted.push_back("GOOD   cat");
+    const std::vector<Verdict> verdicts = verdicts_of(text);
+    ASSERT_EQ(verdicts.size(), wanted.size()) << shift;
+    for (std::size_t k = 0; k < wanted.size(); ++k) EXPECT_EQ(verdicts[k].OUT, wanted[k]) << shift << ": line " << k;
+  }
+}
+
 TEST(LineChecks, ALongLineOfShortRejectedWordsComesOutWhole) {
   std::string text, logged = " BAD  ";
   for (int i = 0; i < 40000; ++i) {
