@@ -44,7 +44,6 @@
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
-#include <stdexcept>
 #include <string_view>
 
 #include "common/fatal.h"
@@ -527,7 +526,7 @@ std::string Renderer::redraw() {
 // ---- The terminal -------------------------------------------------------------
 
 Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
-  if (terminal_exists) throw std::logic_error("console::Terminal: one is already in use");
+  if (terminal_exists) common::fatal("console::Terminal: one is already in use");
   termios modes{};
   if (::tcgetattr(in_fd, &modes) != 0) {
     common::fatal("cannot read the terminal's modes: " + error_text());

@@ -57,9 +57,9 @@ class Renderer {
 // leaving it. No flag of the terminal's open file, which the shell shares, is
 // ever changed: where someone left it non-blocking, reads and writes wait for
 // it with poll. Giving back waits at most about a second for a terminal that
-// takes no output. Both descriptors must be terminals; one Terminal at a time. Any
-// failure to set the terminal up, read a key or write ends the run through
-// common::fatal.
+// takes no output. Both descriptors must be terminals; one Terminal at a time. A
+// second one, and any failure to set the terminal up, read a key or write, ends
+// the run through common::fatal.
 class Terminal final : public Backend {
  public:
   Terminal(int in_fd, int out_fd);

@@ -150,8 +150,10 @@ CheckLog::~CheckLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void CheckLog::refuse(int error, std::optional<mode_t> kind) {
+bool CheckLog::open_failed(int fd, int error, std::optional<mode_t> kind) {
   failure_ = open_failure_reason(name_, error, kind);
+  if (fd >= 0) ::close(fd);
+  return false;
 }
 
 bool CheckLog::open() {
@@ -163,21 +165,15 @@ bool CheckLog::open() {
                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
                         0666);
   if (fd < 0) {
-    const int error = errno;
-    refuse(error, kind_at(name_));
-    return false;
+    const int error = errno;  // before kind_at's lstat can change it
+    return open_failed(fd, error, kind_at(name_));
   }
-  const auto give_up = [&](int error, std::optional<mode_t> kind) {
-    refuse(error, kind);
-    ::close(fd);
-    return false;
-  };
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return give_up(errno, std::nullopt);
-  if (!S_ISREG(info.st_mode)) return give_up(0, info.st_mode & S_IFMT);
+  if (::fstat(fd, &info) != 0) return open_failed(fd, errno, std::nullopt);
+  if (!S_ISREG(info.st_mode)) return open_failed(fd, 0, info.st_mode & S_IFMT);
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return give_up(errno, S_IFREG);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(errno, S_IFREG);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return open_failed(fd, errno, S_IFREG);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return open_failed(fd, errno, S_IFREG);
   // flock and POSIX record locks do not see each other; an open file description
   // lock conflicts with the latter, so together they exclude every locker.
   struct flock whole {};
@@ -185,7 +181,7 @@ bool CheckLog::open() {
   whole.l_whence = SEEK_SET;  // from the start, l_len 0: to the end, however far it grows
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     const int error = errno;
-    return give_up(error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, S_IFREG);
+    return open_failed(fd, error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, S_IFREG);
   }
   fd_ = fd;
   device_ = info.st_dev;
@@ -198,7 +194,7 @@ void CheckLog::add_record(std::string_view OUT) {
   ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
   if (now.tv_sec != stamped_second_) {
     std::tm local{};
-    if (::localtime_r(&now.tv_sec, &local) == nullptr) fail("cannot stamp a record for", errno);
+    if (::localtime_r(&now.tv_sec, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
     stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
     stamped_second_ = now.tv_sec;
   }
@@ -219,7 +215,7 @@ off_t CheckLog::size_of_still_linked_log() const {
   // Records written to a log that lost its name would be lost with it; and a new
   // file under the name is not the one this run locked.
   struct stat open_file {};
-  if (::fstat(fd_, &open_file) != 0) fail("cannot check", errno);
+  if (::fstat(fd_, &open_file) != 0) fatal_log_error("cannot check", errno);
   struct stat named {};
   if (::lstat(name_.c_str(), &named) == 0) {
     if (named.st_dev != device_ || named.st_ino != inode_) {
@@ -266,7 +262,7 @@ void CheckLog::write_records() {
     common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(write_error) +
                   "; its last record may be torn: " + std::strerror(cut_error));
   }
-  if (write_error != 0) fail("cannot write to", write_error);
+  if (write_error != 0) fatal_log_error("cannot write to", write_error);
   records_.clear();
 }
 
@@ -274,10 +270,11 @@ void CheckLog::close() {
   write_records();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) fail("cannot close", errno);
+  if (::close(fd) != 0) fatal_log_error("cannot close", errno);
 }
-void CheckLog::fail(std::string_view what, int error) const {
-  std::string report(what);
+
+void CheckLog::fatal_log_error(std::string_view doing, int error) const {
+  std::string report(doing);
   report += " the log file ";
   report += name_;
   report += ": ";

@@ -72,12 +72,15 @@ class CheckLog {
   const std::string& name() const { return name_; }
 
  private:
-  void refuse(int error, std::optional<mode_t> kind);
+  // Keeps the reason why the log could not be opened and closes `fd` when it
+  // is open; returns false, for open() to return.
+  bool open_failed(int fd, int error, std::optional<mode_t> kind);
   // The size of the log, after checking that it is still the file that was opened
   // and still has a name in the folder.
   off_t size_of_still_linked_log() const;
   off_t end_of_whole_records(off_t before) const;
-  [[noreturn]] void fail(std::string_view what, int error) const;
+  // Ends the run with common::fatal: "<doing> the log file <name>: <error>".
+  [[noreturn]] void fatal_log_error(std::string_view doing, int error) const;
 
   std::string name_;
   char time_separator_;
