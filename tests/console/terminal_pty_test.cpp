@@ -612,8 +612,8 @@ TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
 TEST(TerminalPty, RestoreTwiceGivesBackOnce) {
   PtyChild child([](int) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    terminal.restore();
-    terminal.restore();
+    terminal.give_back_for_good();
+    terminal.give_back_for_good();
   });  // and the destructor a third time
   const int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
