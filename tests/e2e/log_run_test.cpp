@@ -20,8 +20,6 @@
 
 namespace {
 
-using common::EXIT_CANNOT_START;
-using common::EXIT_FATAL;
 using e2e::check_lines;
 using e2e::end_run;
 using e2e::trimmed_row;
@@ -150,7 +148,7 @@ void expect_alert_and_end(PtySession& run, const std::string& reason) {
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(screen.fg(x, 7), LIGHTGRAY) << x;
   EXPECT_FALSE(run.exit_status().has_value());
   run.send("q");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(EXIT_CANNOT_START));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
   EXPECT_FALSE(run.screen().alternate_screen);
 }
 
@@ -236,7 +234,7 @@ TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
   limit.reset();  // the program keeps the limit it started with
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat dog\r");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(EXIT_FATAL));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
   const Screen screen = run.screen();
   EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: File too large")) << screen.dump();
   EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);  // the part of the record that got in is cut away

@@ -12,8 +12,6 @@
 
 namespace {
 
-using common::EXIT_CANNOT_START;
-using common::EXIT_DONE;
 using e2e::ExitStatus;
 using e2e::PtySession;
 using test_support::TempDir;
@@ -26,13 +24,13 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", EXIT_DONE},
-      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", EXIT_DONE},
-      {{"--version"}, "zavcheck ", EXIT_DONE},
-      {{"--bogus"}, "zavcheck: unknown option '--bogus'", EXIT_CANNOT_START},
+      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", common::EXIT_DONE},
+      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", common::EXIT_DONE},
+      {{"--version"}, "zavcheck ", common::EXIT_DONE},
+      {{"--bogus"}, "zavcheck: unknown option '--bogus'", common::EXIT_CANNOT_START},
       {{"--big", "--clear-after", "0"},
-       "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", EXIT_CANNOT_START},
-      {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", EXIT_CANNOT_START},
+       "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", common::EXIT_CANNOT_START},
+      {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", common::EXIT_CANNOT_START},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -17,8 +17,6 @@
 
 namespace {
 
-using common::EXIT_CANNOT_START;
-using common::EXIT_FATAL;
 using e2e::check_lines;
 using e2e::trimmed_row;
 using e2e::zavcheck_in;
@@ -167,7 +165,7 @@ TEST(ScreenRun, ResizedAtTheExitQuestionAndInTheAlert) {
     expect_work_area(s, {"", "ALERT! Unable to write to the log file. Please run ZAVcheck in",
                          "a folder where you have write access. Press any key to quit.", reason});
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(EXIT_CANNOT_START));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
   }
 }
 
@@ -281,7 +279,7 @@ TEST(ScreenRun, TheShellsScreenIsGivenBackOnEveryWayOut) {
     PtySession run(options);
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     run.send("cat\r");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(EXIT_FATAL));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
     const Screen s = run.screen();
     expect_shell_screen(s);
     EXPECT_TRUE(s.contains("zavcheck: cannot write to the log file")) << s.dump();
