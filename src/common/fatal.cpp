@@ -44,7 +44,7 @@ void fatal(std::string_view report) {
   // One attempt: with nowhere left to report to, the exit code still tells.
   const ssize_t ignored = ::writev(report_fd, parts, 3);
   (void)ignored;
-  ::_exit(FATAL_EXIT_CODE);
+  ::_exit(EXIT_FATAL);
 }
 
 void fatal_on_unhandled_failures() {

@@ -6,6 +6,13 @@
 // end shows at every wait equals the grid, in one frame however many operations
 // drew it. Two back ends: the terminal (terminal.h) and an in-memory one for
 // tests (memory_backend.h).
+//
+// The folder (the console library): this facility in console.*; the key
+// decoder, fed bytes and told the time (key_decoder.*); the terminal back end
+// (terminal.*), with its frames made by the pure Renderer (renderer.*) and its
+// give-back on every way out (terminal_signals.*); the in-memory back end
+// (memory_backend.*). It uses only common, for fatal and whole writes, and
+// knows nothing of words or of the program.
 #pragma once
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // The word graph: the node format and the node table compiled into the program
 // (table.h), and the lookups the program makes. Walks over any table, for the tests,
 // the benchmarks and the generator, are in walks.h; zav.cpp holds the walk, made of
-// sibling_scan.h's scan of a sibling list and nodes.h's checked reads of a table.
-// zav uses only common.
+// sibling_scan.h's scan of a sibling list and nodes.h's checked reads of a table;
+// word_list.h writes the words of a table back out. zav uses only common.
 #pragma once
 
 #include <cstddef>

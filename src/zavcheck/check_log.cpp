@@ -1,7 +1,6 @@
 #include "zavcheck/check_log.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <clocale>
 #include <cstring>
 
 #include "common/fatal.h"
@@ -17,23 +15,6 @@
 
 namespace zavcheck {
 namespace {
-
-// At least `digits` digits, with leading zeros; a longer number in full, and a
-// negative one with its sign.
-void append_number(std::string& out, long long value, std::size_t digits) {
-  if (value < 0) out += '-';
-  unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                      : static_cast<unsigned long long>(value);
-  char text[24];
-  char* const end = text + sizeof text;
-  char* first = end;
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  while (static_cast<std::size_t>(end - first) < digits) *--first = '0';
-  out.append(first, end);
-}
 
 std::string_view kind_name(mode_t kind) {
   if (S_ISDIR(kind)) return "a directory";
@@ -74,55 +55,6 @@ std::optional<mode_t> kind_at(const std::string& name) {
 
 }  // namespace
 
-char time_separator_from_format(std::string_view time_format) {
-  // The hour is %H, %I, %k or %l, perhaps with the E or O modifier; %T and %R
-  // are hours and minutes joined by a colon.
-  for (std::size_t i = 0; i + 1 < time_format.size(); ++i) {
-    if (time_format[i] != '%') continue;
-    std::size_t j = i + 1;
-    if (time_format[j] == 'E' || time_format[j] == 'O') ++j;
-    if (j >= time_format.size()) break;
-    const char conversion = time_format[j];
-    if (conversion == 'T' || conversion == 'R') return ':';
-    if (conversion == 'H' || conversion == 'I' || conversion == 'k' || conversion == 'l') {
-      if (j + 1 >= time_format.size()) break;
-      const char separator = time_format[j + 1];
-      const bool printable = separator > ' ' && separator < 0x7F && separator != '%';
-      return printable ? separator : ':';
-    }
-    i = j;
-  }
-  return ':';
-}
-
-char read_time_separator() {
-  // Only the time category: all other text stays plain 8-bit bytes.
-  if (std::setlocale(LC_TIME, "") == nullptr) return ':';
-  return time_separator_from_format(::nl_langinfo(T_FMT));
-}
-
-std::string FORMATDATETIME(std::string_view pattern, const std::tm& time, char time_separator) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    const char letter = static_cast<char>(pattern[i] | 0x20);  // runs count whatever their case
-    std::size_t run = 1;
-    while (i + run < pattern.size() && static_cast<char>(pattern[i + run] | 0x20) == letter) ++run;
-    switch (letter) {
-      case 'y': append_number(out, time.tm_year + 1900LL, 4); break;
-      case 'm': append_number(out, time.tm_mon + 1, 2); break;
-      case 'd': append_number(out, time.tm_mday, 2); break;
-      case 'h': append_number(out, time.tm_hour, 2); break;
-      case 'n': append_number(out, time.tm_min, 2); break;
-      case 's': append_number(out, time.tm_sec, 2); break;
-      default:
-        for (std::size_t k = 0; k < run; ++k) out += pattern[i] == ':' ? time_separator : pattern[i];
-    }
-    i += run;
-  }
-  return out;
-}
-
 std::string open_failure_reason(std::string_view name, int error, std::optional<mode_t> kind) {
   std::string reason(name);
   if (kind && !S_ISREG(*kind)) {
@@ -150,8 +82,10 @@ CheckLog::~CheckLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void CheckLog::refuse(int error, std::optional<mode_t> kind) {
+bool CheckLog::open_failed(int fd, int error, std::optional<mode_t> kind) {
   failure_ = open_failure_reason(name_, error, kind);
+  if (fd >= 0) ::close(fd);
+  return false;
 }
 
 bool CheckLog::open() {
@@ -163,21 +97,15 @@ bool CheckLog::open() {
                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
                         0666);
   if (fd < 0) {
-    const int error = errno;
-    refuse(error, kind_at(name_));
-    return false;
+    const int error = errno;  // before kind_at's lstat can change it
+    return open_failed(fd, error, kind_at(name_));
   }
-  const auto give_up = [&](int error, std::optional<mode_t> kind) {
-    refuse(error, kind);
-    ::close(fd);
-    return false;
-  };
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return give_up(errno, std::nullopt);
-  if (!S_ISREG(info.st_mode)) return give_up(0, info.st_mode & S_IFMT);
+  if (::fstat(fd, &info) != 0) return open_failed(fd, errno, std::nullopt);
+  if (!S_ISREG(info.st_mode)) return open_failed(fd, 0, info.st_mode & S_IFMT);
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return give_up(errno, S_IFREG);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return give_up(errno, S_IFREG);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return open_failed(fd, errno, S_IFREG);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return open_failed(fd, errno, S_IFREG);
   // flock and POSIX record locks do not see each other; an open file description
   // lock conflicts with the latter, so together they exclude every locker.
   struct flock whole {};
@@ -185,7 +113,7 @@ bool CheckLog::open() {
   whole.l_whence = SEEK_SET;  // from the start, l_len 0: to the end, however far it grows
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     const int error = errno;
-    return give_up(error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, S_IFREG);
+    return open_failed(fd, error == EACCES || error == EAGAIN ? EWOULDBLOCK : error, S_IFREG);
   }
   fd_ = fd;
   device_ = info.st_dev;
@@ -198,7 +126,7 @@ void CheckLog::add_record(std::string_view OUT) {
   ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
   if (now.tv_sec != stamped_second_) {
     std::tm local{};
-    if (::localtime_r(&now.tv_sec, &local) == nullptr) fail("cannot stamp a record for", errno);
+    if (::localtime_r(&now.tv_sec, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
     stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
     stamped_second_ = now.tv_sec;
   }
@@ -219,7 +147,7 @@ off_t CheckLog::size_of_still_linked_log() const {
   // Records written to a log that lost its name would be lost with it; and a new
   // file under the name is not the one this run locked.
   struct stat open_file {};
-  if (::fstat(fd_, &open_file) != 0) fail("cannot check", errno);
+  if (::fstat(fd_, &open_file) != 0) fatal_log_error("cannot check", errno);
   struct stat named {};
   if (::lstat(name_.c_str(), &named) == 0) {
     if (named.st_dev != device_ || named.st_ino != inode_) {
@@ -266,7 +194,7 @@ void CheckLog::write_records() {
     common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(write_error) +
                   "; its last record may be torn: " + std::strerror(cut_error));
   }
-  if (write_error != 0) fail("cannot write to", write_error);
+  if (write_error != 0) fatal_log_error("cannot write to", write_error);
   records_.clear();
 }
 
@@ -274,10 +202,11 @@ void CheckLog::close() {
   write_records();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) fail("cannot close", errno);
+  if (::close(fd) != 0) fatal_log_error("cannot close", errno);
 }
-void CheckLog::fail(std::string_view what, int error) const {
-  std::string report(what);
+
+void CheckLog::fatal_log_error(std::string_view doing, int error) const {
+  std::string report(doing);
   report += " the log file ";
   report += name_;
   report += ": ";

@@ -1,6 +1,7 @@
 // The check log: one time-stamped record for every checked line, appended to
 // "zavcheck.log" in the working directory and handed to the operating system
-// before the line's verdict is shown.
+// before the line's verdict is shown. Each record is the time stamp of
+// time_stamp.h, the verdict text and CR LF.
 #pragma once
 
 #include <sys/types.h>
@@ -10,26 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "zavcheck/time_stamp.h"
+
 namespace zavcheck {
 
 inline constexpr std::string_view LOGFILE = "zavcheck.log";
-inline constexpr std::string_view TIME_STAMP_PATTERN = "yyyy-mm-dd hh:nn:ss   ";
-// The stamp's width for every year from 0 to 9999; other years are written in
-// full and make it longer.
-inline constexpr std::size_t TIME_STAMP_WIDTH = TIME_STAMP_PATTERN.size();
-
-// The time separator that a locale's time format puts between hours and minutes,
-// or a colon when the format has none that is a single printable character.
-char time_separator_from_format(std::string_view time_format);
-
-// The time separator of the regional settings: the locale the environment selects
-// for time. Read once, at start-up.
-char read_time_separator();
-
-// The time written by the pattern: yyyy, mm, dd, hh (24-hour), nn (minutes) and ss
-// as zero-padded numbers, each colon as the time separator, anything else as itself.
-// A year outside 0 to 9999 is written in full, with its sign when negative.
-std::string FORMATDATETIME(std::string_view pattern, const std::tm& time, char time_separator);
 
 // Why the log `name` could not be opened, in plain words for the person at the
 // terminal: `error` is the errno of the failed step, `kind` the file type (the
@@ -72,12 +58,15 @@ class CheckLog {
   const std::string& name() const { return name_; }
 
  private:
-  void refuse(int error, std::optional<mode_t> kind);
+  // Keeps the reason why the log could not be opened and closes `fd` when it
+  // is open; returns false, for open() to return.
+  bool open_failed(int fd, int error, std::optional<mode_t> kind);
   // The size of the log, after checking that it is still the file that was opened
   // and still has a name in the folder.
   off_t size_of_still_linked_log() const;
   off_t end_of_whole_records(off_t before) const;
-  [[noreturn]] void fail(std::string_view what, int error) const;
+  // Ends the run with common::fatal: "<doing> the log file <name>: <error>".
+  [[noreturn]] void fatal_log_error(std::string_view doing, int error) const;
 
   std::string name_;
   char time_separator_;

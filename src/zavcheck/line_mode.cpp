@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/exit_status.h"
 #include "common/fatal.h"
 #include "common/write_all.h"
 #include "zavcheck/check.h"
@@ -198,7 +199,7 @@ class LineRun {
 int run_lines(int in, int out, CheckLog& log) {
   if (!log.open()) {
     report_no_log(log);
-    return LINES_NO_LOG;
+    return common::EXIT_CANNOT_START;
   }
   LineRun run(out, log);
   Input input;
@@ -214,7 +215,7 @@ int run_lines(int in, int out, CheckLog& log) {
     run.out_of_memory();
   }
   log.close();
-  return run.all_good() ? LINES_ALL_GOOD : LINES_SOME_BAD;
+  return run.all_good() ? common::EXIT_DONE : common::EXIT_SOME_BAD;
 }
 
 }  // namespace zavcheck

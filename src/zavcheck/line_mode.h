@@ -9,10 +9,6 @@
 
 namespace zavcheck {
 
-inline constexpr int LINES_ALL_GOOD = 0;
-inline constexpr int LINES_SOME_BAD = 1;
-inline constexpr int LINES_NO_LOG = 2;
-
 // Reads `in` to its end and writes verdicts to `out`; returns the exit status.
 // Input and output failures, and a line too long for the memory there is, end
 // the process from within (exit code 217).

@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "zavcheck/check_log.h"
+#include "zavcheck/time_stamp.h"
 #include "zavcheck/line_mode.h"
 #include "zavcheck/main_routine.h"
 #include "zavcheck/options.h"
@@ -61,6 +62,6 @@ int main(int argc, char* argv[]) {
   console::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   console::Console con(terminal);
   const int code = zavcheck::run_console(con, log, request.console);
-  terminal.restore();
+  terminal.give_back_for_good();
   return code;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/thousands.h"
-#include "zav/zav.h"
+#include "common/exit_status.h"
+#include "zavcheck/about.h"
 #include "zavcheck/big_letters.h"
 #include "zavcheck/check.h"
 #include "zavcheck/prompts.h"
@@ -228,25 +228,13 @@ void check_loop(Session& session, Console& con, CheckLog& log) {
 
 }  // namespace
 
-std::string title_line() { return "ZAVcheck " ZAVCHECK_VERSION " - word checker by the ZAVcheck developers"; }
-
-std::string notice_line() {
-  std::string line = "Word list: ";
-  line += zav::WORDLIST_NAME;
-  line += ", ";
-  line += common::with_thousands(zav::WORDLIST_WORDS);
-  line += " words, ";
-  line += zav::WORDLIST_RIGHTS;
-  return line;
-}
-
 int run_console(Console& con, CheckLog& log, const ConsoleOptions& options) {
   Session session(con, options);
-  int code = CONSOLE_NO_LOG;
+  int code = common::EXIT_CANNOT_START;
   if (open_log(session, con, log)) {
     check_loop(session, con, log);
     log.close();
-    code = CONSOLE_DONE;
+    code = common::EXIT_DONE;
   }
   session.clear();
   con.present();

@@ -1,4 +1,12 @@
 // The interactive run: header band and banner, the checking loop, the orderly end.
+//
+// The folder (the program, the zavcheck_core library and main.cpp): main.cpp
+// wires the standard streams and the terminal and picks the mode; the run at
+// the console here, its prompts (prompts.*) and big letters (big_letters.*);
+// line mode (line_mode.*); what both check with (check.*, text.*) and log to
+// (check_log.*, time_stamp.*); the command line (options.*) and the program's
+// own texts (about.*). It uses console for the screen and keys, zav for the
+// word graph and common for failures, statuses and writes; nothing uses it.
 #pragma once
 
 #include <chrono>
@@ -13,20 +21,12 @@ namespace zavcheck {
 inline constexpr std::string_view INSTRUCTION_LINE =
     "Type words separated by spaces and press ENTER. A blank line ends the program.";
 
-// The banner's first two lines: the program and its author, and the word list in use.
-std::string title_line();
-std::string notice_line();
-
 // The alert shown when the log can be neither opened nor created.
 inline constexpr std::string_view ALERT_HEAD = "ALERT!";
 inline constexpr std::string_view ALERT_LINE_1 =
     " Unable to write to the log file. Please run ZAVcheck in";
 inline constexpr std::string_view ALERT_LINE_2 =
     "a folder where you have write access. Press any key to quit.";
-
-// The exit codes of a run at the console.
-inline constexpr int CONSOLE_DONE = 0;    // the user ended it
-inline constexpr int CONSOLE_NO_LOG = 2;  // the log could not be opened, as in line mode
 
 // What the options change in the run at the console; nothing of it reaches
 // the log.
@@ -45,9 +45,10 @@ struct ConsoleOptions {
 inline constexpr int CLEAR_AFTER_MIN = 1;
 inline constexpr int CLEAR_AFTER_MAX = 3600;
 
-// Runs the program on the console until the user ends it; returns the exit code.
-// Input and output failures end the process from within (exit code 217). The
-// alert for a log that cannot be opened names the reason on a line of its own.
+// Runs the program on the console until the user ends it; returns the exit
+// status: EXIT_DONE, or EXIT_CANNOT_START after the alert for a log that
+// cannot be opened, which names the reason on a line of its own. Input and
+// output failures end the process from within (common::fatal).
 int run_console(console::Console& con, CheckLog& log, const ConsoleOptions& options = {});
 
 }  // namespace zavcheck

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "zav/table.h"
 #include "zav/word_list.h"
-#include "zav/zav.h"
-#include "zavcheck/main_routine.h"
+#include "zavcheck/about.h"
 
 namespace zavcheck {
 namespace {
@@ -42,7 +42,7 @@ Request refusal(std::string_view problem, std::optional<std::string_view> argume
     text += quoted(*argument);
   }
   text += "\nTry 'zavcheck --help' for more information.\n";
-  return {false, STDERR_FILENO, std::move(text), OPTIONS_REFUSED, {}};
+  return {false, STDERR_FILENO, std::move(text), common::EXIT_CANNOT_START, {}};
 }
 
 constexpr std::string_view CLEAR_AFTER_RANGE = "--clear-after takes a whole number of seconds from 1 to 3600";
@@ -126,26 +126,17 @@ std::string usage_text() {
          "answers as without them. At a tournament: zavcheck --big --clear-after 10\n";
 }
 
-std::string version_text() {
-  std::string text = "zavcheck " ZAVCHECK_VERSION "\n";
-  text += notice_line();
-  text += "\nWord list SHA-256: ";
-  text += zav::WORDLIST_SHA256;
-  text += '\n';
-  return text;
-}
-
 Request read_command_line(std::span<const char* const> ARGV) {
   const auto arguments = ARGV.empty() ? ARGV : ARGV.subspan(1);
   if (arguments.empty()) return {};
   const std::string_view first = arguments[0];
   Request answer;
   if (first == "--help" || first == "-h") {
-    answer = {false, STDOUT_FILENO, usage_text(), OPTIONS_ANSWERED, {}};
+    answer = {false, STDOUT_FILENO, usage_text(), common::EXIT_DONE, {}};
   } else if (first == "--version") {
-    answer = {false, STDOUT_FILENO, version_text(), OPTIONS_ANSWERED, {}};
+    answer = {false, STDOUT_FILENO, version_text(), common::EXIT_DONE, {}};
   } else if (first == "--word-list") {
-    answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), OPTIONS_ANSWERED, {}};
+    answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), common::EXIT_DONE, {}};
   } else {
     return console_run(arguments);
   }

@@ -10,12 +10,10 @@
 #include <span>
 #include <string>
 
+#include "common/exit_status.h"
 #include "zavcheck/main_routine.h"
 
 namespace zavcheck {
-
-inline constexpr int OPTIONS_ANSWERED = 0;
-inline constexpr int OPTIONS_REFUSED = 2;
 
 // What the command line asks for. When `check` is false the program writes
 // `text` to `fd` and ends with `status`; else it checks, at the console with
@@ -24,7 +22,7 @@ struct Request {
   bool check = true;
   int fd = STDOUT_FILENO;
   std::string text;
-  int status = OPTIONS_ANSWERED;
+  int status = common::EXIT_DONE;
   ConsoleOptions console;
 };
 
@@ -32,8 +30,7 @@ struct Request {
 // the arguments.
 Request read_command_line(std::span<const char* const> ARGV);
 
-// The texts of --help and --version.
+// The text of --help.
 std::string usage_text();
-std::string version_text();
 
 }  // namespace zavcheck

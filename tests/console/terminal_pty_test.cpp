@@ -405,7 +405,7 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
   ASSERT_TRUE(child.wait_for_output(START));
   child.hang_up();
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
 }
 
 // The child's part: one frame, then what read_key tells, up to the first key.
@@ -600,7 +600,7 @@ TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
     common::fatal("test failure");
   });
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
   EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
   const std::size_t given_back = child.output().find(GIVE_BACK);
   const std::size_t report = child.output().find("zavcheck: test failure");
@@ -612,8 +612,8 @@ TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
 TEST(TerminalPty, RestoreTwiceGivesBackOnce) {
   PtyChild child([](int) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    terminal.restore();
-    terminal.restore();
+    terminal.give_back_for_good();
+    terminal.give_back_for_good();
   });  // and the destructor a third time
   const int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -630,7 +630,7 @@ TEST(TerminalPty, NotATerminalEndsThroughFatal) {
     Terminal terminal(null_fd, STDOUT_FILENO);
   });
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::FATAL_EXIT_CODE) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
   EXPECT_NE(child.output().find("zavcheck: cannot read the terminal's modes"), std::string::npos);
 }
 

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "lock_holder.h"
 #include "log_records.h"
 #include "pty_session.h"
@@ -40,7 +41,6 @@ using e2e::SessionOptions;
 using test_support::TempDir;
 using test_support::write_file;
 
-constexpr int FATAL_EXIT = 217;
 const std::string EXIT_QUESTION = "Do you want to end the program?";
 const std::string ALERT_END = "Press any key to quit.";
 // A record of an earlier run, for logs that a test makes.
@@ -101,7 +101,7 @@ TEST(Fault, TheTerminalGoingAwayWhileTheProgramWaitsForAKey) {
   };
   const Case cases[] = {
       {"started normally: the hang-up signal ends it", {}, ExitStatus::signalled(SIGHUP)},
-      {"started under nohup: the dead terminal ends it", {SIGHUP}, ExitStatus::exited(FATAL_EXIT)},
+      {"started under nohup: the dead terminal ends it", {SIGHUP}, ExitStatus::exited(common::EXIT_FATAL)},
   };
   for (const Case& c : cases) {
     for (const Place place : {Place::prompt, Place::exit_question, Place::alert}) {
@@ -146,7 +146,7 @@ void expect_ignored_signal_ignored(int signal) {
   run.send("\r");
   ASSERT_TRUE(run.wait_for_text(EXIT_QUESTION));
   run.send("y");
-  EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_DONE));
   EXPECT_EQ(log_records(read_file(log_of(dir))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
 }
 
@@ -224,7 +224,7 @@ TEST(Fault, AWriteToTheTerminalThatFailsEndsTheRunWith217) {
       run.close_master();
     }
     if (!c.stalled) run.send("d");  // echoed: the first write after the screen went
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(FATAL_EXIT));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
     if (c.separate_output) {
       EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
     }
@@ -258,7 +258,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     run.send("\r");
     ASSERT_TRUE(run.wait_for_text(row, EXIT_QUESTION));
     run.send("y");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_DONE));
   };
   {
     SCOPED_TRACE("run 1 checks two lines");
@@ -277,7 +277,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     ASSERT_TRUE(run.wait_for_text(6, ALERT_END));
     EXPECT_FALSE(run.screen().contains("check>")) << run.screen().dump();
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(2));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
     expect_terminal_given_back(run);
   }
   EXPECT_EQ(read_file(log_of(dir)), after_first);

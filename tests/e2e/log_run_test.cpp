@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "file_size_limit.h"
 #include "log_records.h"
 #include "pty_session.h"
@@ -147,7 +148,7 @@ void expect_alert_and_end(PtySession& run, const std::string& reason) {
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(screen.fg(x, 7), LIGHTGRAY) << x;
   EXPECT_FALSE(run.exit_status().has_value());
   run.send("q");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(2));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
   EXPECT_FALSE(run.screen().alternate_screen);
 }
 
@@ -233,7 +234,7 @@ TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
   limit.reset();  // the program keeps the limit it started with
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat dog\r");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(217));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
   const Screen screen = run.screen();
   EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: File too large")) << screen.dump();
   EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);  // the part of the record that got in is cut away

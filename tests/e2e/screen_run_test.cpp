@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "log_records.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
@@ -164,7 +165,7 @@ TEST(ScreenRun, ResizedAtTheExitQuestionAndInTheAlert) {
     expect_work_area(s, {"", "ALERT! Unable to write to the log file. Please run ZAVcheck in",
                          "a folder where you have write access. Press any key to quit.", reason});
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(2));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
   }
 }
 
@@ -278,7 +279,7 @@ TEST(ScreenRun, TheShellsScreenIsGivenBackOnEveryWayOut) {
     PtySession run(options);
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     run.send("cat\r");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(217));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
     const Screen s = run.screen();
     expect_shell_screen(s);
     EXPECT_TRUE(s.contains("zavcheck: cannot write to the log file")) << s.dump();

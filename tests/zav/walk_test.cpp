@@ -317,7 +317,7 @@ TEST_P(WalkBrokenTable, EndsTheRunWithAReport) {
         common::set_fatal_report_fd(STDERR_FILENO);
         walker.walk(t, broken.word);
       },
-      testing::ExitedWithCode(common::FATAL_EXIT_CODE), std::string("^zavcheck: word graph: ") + broken.report);
+      testing::ExitedWithCode(common::EXIT_FATAL), std::string("^zavcheck: word graph: ") + broken.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WalkBrokenTable,

@@ -309,7 +309,7 @@ TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
       log.write_records();
       std::exit(0);
     };
-    EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(217),
+    EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(common::EXIT_FATAL),
                 "cannot write to the log file .*zavcheck.log: File too large")
         << c.what;
     const std::string log = read_file(name);
@@ -349,7 +349,7 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
       std::exit(0);
     };
     EXPECT_EXIT(change_between_records(),
-        ::testing::ExitedWithCode(217), "the log file .*zavcheck.log " + c.report)
+        ::testing::ExitedWithCode(common::EXIT_FATAL), "the log file .*zavcheck.log " + c.report)
         << c.what;
   }
 }
@@ -454,7 +454,7 @@ TEST(CheckLog, AFolderThatCannotBeSearchedKeepsALinkedLogTakingRecords) {
   };
   const std::vector<Case> cases = {
       {"still linked", false, 0, "GOOD   cat\r\nGOOD   dog\r\n"},
-      {"unlinked as well", true, common::FATAL_EXIT_CODE, ""},
+      {"unlinked as well", true, common::EXIT_FATAL, ""},
   };
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no user to drop root's privileges to";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "log_records.h"
 #include "program_run.h"
 #include "files.h"
@@ -32,10 +33,10 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"output closed", {STDOUT_FILENO}, 0},
-      {"error closed", {STDERR_FILENO}, 0},
-      {"output and error closed", {STDOUT_FILENO, STDERR_FILENO}, 0},
-      {"input closed: an empty input", {STDIN_FILENO}, 0},
+      {"output closed", {STDOUT_FILENO}, common::EXIT_DONE},
+      {"error closed", {STDERR_FILENO}, common::EXIT_DONE},
+      {"output and error closed", {STDOUT_FILENO, STDERR_FILENO}, common::EXIT_DONE},
+      {"input closed: an empty input", {STDIN_FILENO}, common::EXIT_DONE},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -45,7 +46,7 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
         c.closed.front() == STDIN_FILENO ? std::vector<std::string>{}
                                             : std::vector<std::string>{"GOOD   cat", " BAD   xyzzy* cat"};
     EXPECT_EQ(log_records(log), expected) << c.what << ": " << log;
-    EXPECT_EQ(run.status, expected.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(run.status, expected.empty() ? common::EXIT_DONE : common::EXIT_SOME_BAD) << c.what;
   }
 }
 
@@ -54,7 +55,7 @@ TEST(HostileRun, AReportWithNowhereToGoStaysOutOfTheLog) {
   // Verdicts into a pipe nobody reads, standard error closed: the report of the
   // failed write is lost, the status still tells, and the log holds records only.
   const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true, {}, {STDERR_FILENO});
-  EXPECT_EQ(run.status, 217);
+  EXPECT_EQ(run.status, common::EXIT_FATAL);
   const std::string log = read_file(dir / "zavcheck.log");
   EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"}) << log;
 }
@@ -63,7 +64,7 @@ TEST(HostileRun, ALogThatIsNotAPlainFileIsRefusedWithItsReason) {
   TempDir dir;
   std::filesystem::create_symlink("/dev/null", dir / "zavcheck.log");
   const Finished run = run_program(dir, "cat\n");
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, common::EXIT_CANNOT_START);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("zavcheck.log is a symbolic link"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "zavcheck.log"));

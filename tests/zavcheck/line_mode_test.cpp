@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zavcheck/check_log.h"
+#include "common/exit_status.h"
 #include "log_records.h"
 #include "process.h"
 #include "program_run.h"
@@ -31,6 +32,10 @@ using test_support::TempDir;
 using test_support::Finished;
 using test_support::run_program;
 using test_support::log_records;
+using common::EXIT_CANNOT_START;
+using common::EXIT_DONE;
+using common::EXIT_FATAL;
+using common::EXIT_SOME_BAD;
 
 std::string repeated(const std::string& piece, int times) {
   std::string text;
@@ -51,32 +56,32 @@ TEST(LineMode, ChecksEveryLineAsText) {
   const std::string many_cats_out = "GOOD  " + repeated(" cat", 20000);
   const std::string many_rejected = repeated("qx ", 30000);  // a mark for every word: the longest record
   const std::vector<Case> cases = {
-      {"good line", "cat dog\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, 0},
-      {"bad line", "cat xyzzy\n", " BAD   cat xyzzy\n", {" BAD   cat xyzzy*"}, 1},
+      {"good line", "cat dog\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, EXIT_DONE},
+      {"bad line", "cat xyzzy\n", " BAD   cat xyzzy\n", {" BAD   cat xyzzy*"}, EXIT_SOME_BAD},
       {"letters outside a to z stay in their words", "Stra\xC3\x9F" "e na\xC3\xAFve cat\n",
-       " BAD   stra\xC3\x9F" "e na\xC3\xAFve cat\n", {" BAD   stra\xC3\x9F" "e* na\xC3\xAFve* cat"}, 1},
+       " BAD   stra\xC3\x9F" "e na\xC3\xAFve cat\n", {" BAD   stra\xC3\x9F" "e* na\xC3\xAFve* cat"}, EXIT_SOME_BAD},
       {"punctuation and control codes delimit", "cat,dog\tzebra. (house)\n", "GOOD   cat dog zebra house\n",
-       {"GOOD   cat dog zebra house"}, 0},
+       {"GOOD   cat dog zebra house"}, EXIT_DONE},
       {"digits, hyphen and marks stay in their words", "c4a1t, d-o.g!\n", " BAD   c4a1t d-o g!\n",
-       {" BAD   c4a1t* d-o* g!*"}, 1},
+       {" BAD   c4a1t* d-o* g!*"}, EXIT_SOME_BAD},
       {"a zero byte and DEL", std::string("cat\0dog zebra\x7F\n", 15), " BAD   cat dog zebra\x7F\n",
-       {" BAD   cat dog zebra\x7F*"}, 1},
-      {"an asterisk separates words", "cat*dog *xyzzy*\n", " BAD   cat dog xyzzy\n", {" BAD   cat dog xyzzy*"}, 1},
-      {"digits only", "123\n", " BAD   123\n", {" BAD   123*"}, 1},
-      {"delimiters only", "...\n", "\n", {}, 0},
-      {"blank lines among others", "\n   \n\t\ncat\n\n", "\n\n\nGOOD   cat\n\n", {"GOOD   cat"}, 0},
+       {" BAD   cat dog zebra\x7F*"}, EXIT_SOME_BAD},
+      {"an asterisk separates words", "cat*dog *xyzzy*\n", " BAD   cat dog xyzzy\n", {" BAD   cat dog xyzzy*"}, EXIT_SOME_BAD},
+      {"digits only", "123\n", " BAD   123\n", {" BAD   123*"}, EXIT_SOME_BAD},
+      {"delimiters only", "...\n", "\n", {}, EXIT_DONE},
+      {"blank lines among others", "\n   \n\t\ncat\n\n", "\n\n\nGOOD   cat\n\n", {"GOOD   cat"}, EXIT_DONE},
       {"mixed case and extra spaces", "  Cat   DOG \nZeBrA\n", "GOOD   cat dog\nGOOD   zebra\n",
-       {"GOOD   cat dog", "GOOD   zebra"}, 0},
-      {"crlf", "cat\r\ndog\r\n\r\n", "GOOD   cat\nGOOD   dog\n\n", {"GOOD   cat", "GOOD   dog"}, 0},
-      {"no final line end", "cat\nzebra", "GOOD   cat\nGOOD   zebra\n", {"GOOD   cat", "GOOD   zebra"}, 0},
-      {"no final line end after a blank line", "cat\n\n  ", "GOOD   cat\n\n\n", {"GOOD   cat"}, 0},
-      {"empty input", "", "", {}, 0},
+       {"GOOD   cat dog", "GOOD   zebra"}, EXIT_DONE},
+      {"crlf", "cat\r\ndog\r\n\r\n", "GOOD   cat\nGOOD   dog\n\n", {"GOOD   cat", "GOOD   dog"}, EXIT_DONE},
+      {"no final line end", "cat\nzebra", "GOOD   cat\nGOOD   zebra\n", {"GOOD   cat", "GOOD   zebra"}, EXIT_DONE},
+      {"no final line end after a blank line", "cat\n\n  ", "GOOD   cat\n\n\n", {"GOOD   cat"}, EXIT_DONE},
+      {"empty input", "", "", {}, EXIT_DONE},
       {"one bad line of several", "cat\nqzx dog\nzebra\n", "GOOD   cat\n BAD   qzx dog\nGOOD   zebra\n",
-       {"GOOD   cat", " BAD   qzx* dog", "GOOD   zebra"}, 1},
+       {"GOOD   cat", " BAD   qzx* dog", "GOOD   zebra"}, EXIT_SOME_BAD},
       {"very long line", "dog\n" + many_cats + "\nzebra\n", "GOOD   dog\n" + many_cats_out + "\nGOOD   zebra\n",
-       {"GOOD   dog", many_cats_out, "GOOD   zebra"}, 0},
+       {"GOOD   dog", many_cats_out, "GOOD   zebra"}, EXIT_DONE},
       {"very long line of rejected words", many_rejected, " BAD  " + repeated(" qx", 30000) + "\n",
-       {" BAD  " + repeated(" qx*", 30000)}, 1},
+       {" BAD  " + repeated(" qx*", 30000)}, EXIT_SOME_BAD},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,8 +96,8 @@ TEST(LineMode, ChecksEveryLineAsText) {
 
 TEST(LineMode, AppendsToTheLogOfAnEarlierRun) {
   TempDir dir;
-  ASSERT_EQ(run_program(dir, "cat\n").status, 0);
-  ASSERT_EQ(run_program(dir, "xyzzy\n").status, 1);
+  ASSERT_EQ(run_program(dir, "cat\n").status, EXIT_DONE);
+  ASSERT_EQ(run_program(dir, "xyzzy\n").status, EXIT_SOME_BAD);
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", " BAD   xyzzy*"}));
 }
 
@@ -100,7 +105,7 @@ TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
   TempDir dir;
   std::filesystem::create_directory(dir / "zavcheck.log");
   const Finished run = run_program(dir, "cat\n");
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, EXIT_CANNOT_START);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zavcheck: cannot open the log file: zavcheck.log is a directory\n");
 }
@@ -117,7 +122,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
       const test_support::FileSizeLimit limit(earlier.size() + 10);
       return run_program(dir, "cat\ndog\n");
     }();
-    EXPECT_EQ(run.status, 217);
+    EXPECT_EQ(run.status, EXIT_FATAL);
     EXPECT_EQ(run.out, "");  // no verdict without its record
     EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << run.err;
@@ -127,7 +132,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     SCOPED_TRACE("standard output closed");
     TempDir dir;
     const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true);
-    EXPECT_EQ(run.status, 217);
+    EXPECT_EQ(run.status, EXIT_FATAL);
     EXPECT_NE(run.err.find("cannot write to the standard output"), std::string::npos) << run.err;
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), std::vector<std::string>{"GOOD   cat"});
   }
@@ -250,7 +255,7 @@ TEST(LineMode, AnswersEachLineWhileTheInputStaysOpen) {
     EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), step.verdict);
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), step.logged);
   }
-  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.wait(), EXIT_SOME_BAD);
   EXPECT_EQ(program.unread_output(), "");
   EXPECT_EQ(program.err(), "");
 }
@@ -273,7 +278,7 @@ TEST(LineMode, WaitsForANonBlockingInputThatIsMomentarilyEmpty) {
     EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), verdict);
   }
   EXPECT_NE(input_flags_of(program.pid()) & O_NONBLOCK, 0);
-  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.wait(), EXIT_SOME_BAD);
   EXPECT_EQ(program.err(), "");
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*"}));
 }
@@ -303,7 +308,7 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
       EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), "GOOD   cat") << i;
     }
     program.send("cat\n");
-    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.wait(), EXIT_FATAL);
     EXPECT_EQ(program.unread_output(), "");  // no verdict for the record that did not fit
     EXPECT_NE(program.err().find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << program.err();
@@ -315,7 +320,7 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
     const int lines = 100000;
     write_file(dir / "input", repeated("cat\n", lines));
     Coprocess program(dir, test_support::Limit{RLIMIT_FSIZE, (lines / 2) * RECORD}, dir / "input");
-    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.wait(), EXIT_FATAL);
     const std::vector<std::string> logged = log_records(read_file(dir / "zavcheck.log"));
     EXPECT_EQ(logged.size(), static_cast<std::size_t>(lines / 2));
     EXPECT_FALSE(program.unread_output().empty()) << "the reads before the failing one were not answered";
@@ -342,7 +347,7 @@ TEST(LineMode, ALineTooLongForTheMemoryEndsTheRunWith217AfterTheVerdictsBefore) 
     TempDir dir;
     write_file(dir / "input", "cat\n\ndog\n" + c.line + "\nzebra\n");
     Coprocess program(dir, test_support::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir / "input");
-    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.wait(), EXIT_FATAL);
     EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
     EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");

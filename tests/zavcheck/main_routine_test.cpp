@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "common/exit_status.h"
 #include "console_fixture.h"
 #include "files.h"
 #include "zavcheck/check_log.h"
 #include "temp_dir.h"
+#include "zavcheck/about.h"
 #include "zavcheck/prompts.h"
 #include "zavcheck/text.h"
 
@@ -186,7 +188,7 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 
   Session ended;
   std::filesystem::create_directory(ended.dir / "zavcheck.log");
-  EXPECT_EQ(ended.run("x"), CONSOLE_NO_LOG);  // any one key
+  EXPECT_EQ(ended.run("x"), common::EXIT_CANNOT_START);  // any one key
   EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
   EXPECT_TRUE(std::filesystem::is_directory(ended.dir / "zavcheck.log"));
@@ -294,7 +296,7 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
   ended.screen.backend.feed("cat\r\r");
   ended.screen.backend.feed_resize({40, 12});
   ended.screen.backend.feed_resize({80, 25});
-  EXPECT_EQ(ended.run("y"), CONSOLE_DONE);
+  EXPECT_EQ(ended.run("y"), common::EXIT_DONE);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
 }
 
@@ -310,7 +312,7 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
   Session small;
   std::filesystem::create_directory(small.dir / "zavcheck.log");
   small.screen.backend.feed_resize({70, 5});  // two rows of work area: the last two of the alert
-  EXPECT_EQ(small.run("q"), CONSOLE_NO_LOG);
+  EXPECT_EQ(small.run("q"), common::EXIT_CANNOT_START);
   EXPECT_EQ(small.screen.backend.keys_left(), 0u);
 }
 
@@ -345,7 +347,7 @@ TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
   session.screen.backend.feed_resize({40, 10});
   session.screen.backend.feed("\r");
   session.screen.backend.feed_resize({100, 30});
-  EXPECT_EQ(session.run("n\ry"), CONSOLE_DONE);
+  EXPECT_EQ(session.run("n\ry"), common::EXIT_DONE);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
@@ -420,7 +422,7 @@ TEST(MainRoutine, ClearingAVerdictLeavesTheLogAlone) {
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
   session.screen.backend.feed("\r");
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
-  EXPECT_EQ(session.run("y"), CONSOLE_DONE);
+  EXPECT_EQ(session.run("y"), common::EXIT_DONE);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }

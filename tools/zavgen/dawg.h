@@ -1,4 +1,11 @@
 // Reading a word list into the word graph table, and checking a table.
+//
+// The folder (the generator the build runs, not part of the program): the
+// pure zavgen_core library, this reading and checking (dawg.*), the table's
+// figures (properties.*), its C++ source (source.*) and the digest of its
+// words (sha256.*); main.cpp, the program around them, which says "error: ..."
+// and exits non-zero on any fault. It uses zav/table.h for the node format and
+// common for whole writes and grouped numbers.
 #pragma once
 
 #include <cstddef>
