@@ -18,6 +18,7 @@
 #include "common/fatal.h"
 #include "console/terminal.h"
 #include "pty_child.h"
+#include "signals.h"
 
 namespace console {
 namespace {
@@ -33,6 +34,7 @@ constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?7h\x1b[?2
 using e2e::PtyChild;
 using e2e::Start;
 using e2e::tell;
+using test_support::signal_name;
 
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
@@ -59,11 +61,6 @@ void report_key(int fd, Event event) {
   }
   const char c = static_cast<char>(event.key);
   tell(fd, std::string_view(&c, 1));
-}
-
-std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
-  const char* name = sigabbrev_np(signal_info.param);
-  return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
 }
 
 TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
