@@ -40,6 +40,9 @@ const std::string INSTRUCTIONS = "Type words separated by spaces and press ENTER
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
+// The exit question as the user reads it.
+const std::string QUESTION = "Do you want to end the program? ('y' for yes, any other key for no)";
+
 struct Session {
   explicit Session(Point size = {80, 25}) : screen(size), log((dir / "zavcheck.log").string()) {}
 
@@ -297,8 +300,8 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
   session.run_until_out_of_keys("");
   expect_laid_out(session, {40, 12});
   EXPECT_EQ(session.screen.text(4), "GOOD   cat");
-  EXPECT_EQ(session.screen.row(5), EXIT_QUESTION.substr(0, 40));
-  EXPECT_EQ(session.screen.text(6), EXIT_QUESTION.substr(40));
+  EXPECT_EQ(session.screen.row(5), QUESTION.substr(0, 40));
+  EXPECT_EQ(session.screen.text(6), QUESTION.substr(40));
   EXPECT_EQ(session.screen.text(7), "");
 
   Session ended;
@@ -392,7 +395,7 @@ TEST(MainRoutine, ClearAfterTakesTheVerdictAwayWhenItsTimeIsUp) {
        {"GOOD   cat", "check>"}, {8, 5}},
       {"the time goes on through the resize", {{"cat\r", seconds(5), Point{60, 20}}, {"", seconds(5), std::nullopt}},
        {"check>"}, {8, 4}},
-      {"the exit question does not stop it", {{"cat\r\r", seconds(10), std::nullopt}}, {std::string(EXIT_QUESTION)}, {68, 4}},
+      {"the exit question does not stop it", {{"cat\r\r", seconds(10), std::nullopt}}, {QUESTION}, {68, 4}},
       {"nor does Ctrl+L", {{"cat\rd\x0c", seconds(10), std::nullopt}}, {"check> d"}, {9, 4}},
       {"without a verdict nothing is cleared", {{"do", seconds(3600), std::nullopt}}, {"check> do"}, {10, 4}},
   };
