@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "console_fixture.h"
 #include "files.h"
@@ -231,29 +233,57 @@ void expect_laid_out(const Session& session, Point size) {
   }
 }
 
-TEST(MainRoutine, AResizeAtThePromptKeepsTheRowsNearestTheCursorAndTheLineTyped) {
-  Session session;
-  session.screen.backend.feed("cat\rdog\rzebra\rca");
-  session.screen.backend.feed_resize({60, 6});  // room for three of the four rows
-  session.screen.backend.feed("t");
-  session.run_until_out_of_keys("");
-  expect_laid_out(session, {60, 6});
-  EXPECT_EQ(session.screen.text(4), "GOOD   dog");
-  EXPECT_EQ(session.screen.text(5), "GOOD   zebra");
-  session.expect_row_colour(5, 1, 12, GOOD_COLOUR);
-  EXPECT_EQ(session.screen.text(6), "check> cat");
-  EXPECT_EQ(session.screen.cursor(), (Point{11, 6}));
+// Keys typed and sizes the window takes, in order, and what the screen shows
+// at the end: `rows` from row `first_row` on, every row below them blank, each
+// `colours` run in its colour.
+struct ResizeScenario {
+  const char* what;
+  std::vector<std::variant<std::string, Point>> steps;
+  std::uint32_t first_row;
+  std::vector<std::string> rows;
+  std::optional<Point> cursor;
+  struct Colour {
+    std::uint32_t y, from, to;
+    std::uint8_t attr;
+  };
+  std::vector<Colour> colours;
+};
 
-  Session larger;
-  larger.screen.backend.feed("cat\rdo");
-  larger.screen.backend.feed_resize({120, 40});
-  larger.screen.backend.feed("g\r");
-  larger.run_until_out_of_keys("");
-  expect_laid_out(larger, {120, 40});
-  EXPECT_EQ(larger.screen.text(4), "GOOD   cat");
-  EXPECT_EQ(larger.screen.text(5), "GOOD   dog");
-  EXPECT_EQ(larger.screen.text(6), "check>");
-  for (std::uint32_t y = 7; y <= 40; ++y) EXPECT_EQ(larger.screen.text(y), "") << y;
+void expect_scenario(const ResizeScenario& scenario) {
+  SCOPED_TRACE(scenario.what);
+  Session session;
+  Point size{80, 25};
+  for (const auto& step : scenario.steps) {
+    if (const auto* keys = std::get_if<std::string>(&step)) {
+      session.screen.backend.feed(*keys);
+    } else {
+      size = std::get<Point>(step);
+      session.screen.backend.feed_resize(size);
+    }
+  }
+  session.run_until_out_of_keys("");
+  expect_laid_out(session, size);
+  for (std::uint32_t y = scenario.first_row; y <= size.y; ++y) {
+    const std::size_t i = y - scenario.first_row;
+    EXPECT_EQ(session.screen.text(y), i < scenario.rows.size() ? scenario.rows[i] : "") << "row " << y;
+  }
+  if (scenario.cursor) {
+    EXPECT_EQ(session.screen.cursor(), *scenario.cursor);
+  }
+  for (const auto& c : scenario.colours) session.expect_row_colour(c.y, c.from, c.to, c.attr);
+}
+
+TEST(MainRoutine, AResizeAtThePromptKeepsTheRowsNearestTheCursorAndTheLineTyped) {
+  const ResizeScenario scenarios[] = {
+      {"smaller: room for three of the four rows",
+       {"cat\rdog\rzebra\rca", Point{60, 6}, "t"},
+       4,
+       {"GOOD   dog", "GOOD   zebra", "check> cat"},
+       Point{11, 6},
+       {{5, 1, 12, GOOD_COLOUR}}},
+      {"larger", {"cat\rdo", Point{120, 40}, "g\r"}, 4, {"GOOD   cat", "GOOD   dog", "check>"}, std::nullopt, {}},
+  };
+  for (const ResizeScenario& scenario : scenarios) expect_scenario(scenario);
 }
 
 // Narrower than the line typed: it wraps, takes no more letters, and Backspace
@@ -329,28 +359,18 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
 }
 
 TEST(MainRoutine, AScreenOfThreeRowsOrFewerAfterAResizeRunsWithoutTheBand) {
-  Session session;
-  session.screen.backend.feed("cat\rdog\r");
-  session.screen.backend.feed_resize({80, 3});
-  session.screen.backend.feed("zebra\r");
-  session.screen.backend.feed_resize({80, 25});
-  session.screen.backend.feed("bird");
-  session.run_until_out_of_keys("");
-  expect_laid_out(session, {80, 25});
-  // Rows 1 to 3 held dog's verdict, zebra's and the prompt: kept below the band.
-  EXPECT_EQ(session.screen.text(4), "GOOD   dog");
-  EXPECT_EQ(session.screen.text(5), "GOOD   zebra");
-  EXPECT_EQ(session.screen.text(6), "check> bird");
-
-  Session three;
-  three.screen.backend.feed("cat\rdog\rzeb");
-  three.screen.backend.feed_resize({80, 3});
-  three.run_until_out_of_keys("");
-  expect_laid_out(three, {80, 3});
-  EXPECT_EQ(three.screen.text(1), "GOOD   cat");
-  EXPECT_EQ(three.screen.text(2), "GOOD   dog");
-  EXPECT_EQ(three.screen.text(3), "check> zeb");
-  three.expect_row_colour(1, 11, 80, WORK);
+  const ResizeScenario scenarios[] = {
+      // Rows 1 to 3 held dog's verdict, zebra's and the prompt: kept below the band.
+      {"three rows, then the band again",
+       {"cat\rdog\r", Point{80, 3}, "zebra\r", Point{80, 25}, "bird"},
+       4,
+       {"GOOD   dog", "GOOD   zebra", "check> bird"},
+       std::nullopt,
+       {}},
+      {"three rows", {"cat\rdog\rzeb", Point{80, 3}}, 1, {"GOOD   cat", "GOOD   dog", "check> zeb"}, std::nullopt,
+       {{1, 11, 80, WORK}}},
+  };
+  for (const ResizeScenario& scenario : scenarios) expect_scenario(scenario);
 }
 
 TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
