@@ -1,11 +1,7 @@
 // The terminal back end on a pseudo-terminal of the test's own: raw mode, keys
 // as they arrive over the pty, and the terminal given back on every way out.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,15 +10,15 @@
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "blocked_writing.h"
 #include "common/fatal.h"
 #include "console/terminal.h"
+#include "pty_child.h"
+#include "signals.h"
 
 namespace console {
 namespace {
@@ -35,171 +31,10 @@ using namespace std::chrono_literals;
 constexpr std::string_view START = "\x1b[?7l\x1b[?1049h";
 constexpr std::string_view GIVE_BACK = "\x1b[0m\x1b[2J\x1b[?1049l\x1b[?7h\x1b[?25h\x1b[0m";
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// Where the child runs.
-enum class Start {
-  // A session of its own with the pty as its controlling terminal, so that a
-  // hang-up reaches it. Its process group is orphaned, and the kernel drops stop
-  // signals for those.
-  SESSION,
-  // A process group of its own in the test's session, as a shell starts a job:
-  // stop signals stop it. The pty is its terminal but not its controlling one.
-  JOB,
-};
-
-// A child process on the slave side of a fresh pty, as its standard input and
-// output; the test holds the master, a descriptor of the slave to look at its
-// modes, and a pipe on which the child reports.
-class PtyChild {
- public:
-  explicit PtyChild(const std::function<void(int report_fd)>& body, winsize size = {25, 80, 0, 0},
-                    Start start = Start::SESSION) {
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    ::tcgetattr(slave_, &before_);
-    int report[2];
-    if (::pipe(report) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(master_);
-      ::close(report[0]);
-      if (start == Start::SESSION) {
-        ::setsid();
-        ::ioctl(slave_, TIOCSCTTY, 0);
-      } else {
-        ::setpgid(0, 0);
-      }
-      ::dup2(slave_, STDIN_FILENO);
-      ::dup2(slave_, STDOUT_FILENO);
-      if (slave_ > STDERR_FILENO) ::close(slave_);
-      const rlimit no_core{0, 0};
-      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would dump one
-      body(report[1]);
-      ::_exit(0);
-    }
-    ::close(report[1]);
-    report_ = report[0];
-  }
-  ~PtyChild() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(master_);
-    ::close(slave_);
-    ::close(report_);
-  }
-
-  void type(std::string_view keys) const { write_all(master_, keys); }
-  // The terminal takes another size; its foreground process group gets SIGWINCH.
-  void resize(winsize size) const { ::ioctl(master_, TIOCSWINSZ, &size); }
-  // The flags of the open file the child's standard input and output share with
-  // the test (O_NONBLOCK among them).
-  int file_flags() const { return ::fcntl(slave_, F_GETFL); }
-  void signal(int sig) const { ::kill(pid_, sig); }
-  // Reads what the child sends to the terminal for `how_long`, or stops reading
-  // it for that long: the pty's buffer then fills.
-  void read_output_for(std::chrono::milliseconds how_long) {
-    const auto end = std::chrono::steady_clock::now() + how_long;
-    while (std::chrono::steady_clock::now() < end) read_some(master_, output_);
-  }
-  // The terminal hangs up, as when its window is closed.
-  void hang_up() {
-    ::close(master_);
-    master_ = -1;
-  }
-
-  // Reads what the child sent to the terminal until `text` has arrived, after
-  // the first `from` bytes.
-  bool wait_for_output(std::string_view text, std::size_t from = 0) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (output_.find(text, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || read_some(master_, output_) < 0) return false;
-    }
-    return true;
-  }
-  // Everything the child reported, up to its end.
-  std::string report() {
-    std::string all;
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < end && read_some(report_, all) >= 0) {
-    }
-    return all;
-  }
-  // The wait status; the terminal's output is read meanwhile so that the child
-  // never blocks on a full pty, unless the test wants it stalled. A child that
-  // hangs is killed.
-  int wait(bool read_output = true) {
-    int status = 0;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) ::kill(pid_, SIGKILL);
-      if (read_output) {
-        read_some(master_, output_);
-      } else {
-        std::this_thread::sleep_for(10ms);
-      }
-    }
-    reaped_ = true;
-    while (read_some(master_, output_) > 0) {
-    }
-    return status;
-  }
-  // Until the child blocks in a write to its standard output (the terminal),
-  // the test reading none of it meanwhile.
-  testing::AssertionResult wait_blocked_writing() const { return test_support::wait_blocked_writing(pid_, 5s); }
-
-  // Whether the child stops by `sig` within a few seconds.
-  bool wait_stopped(int sig) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_) {
-        return WIFSTOPPED(status) && WSTOPSIG(status) == sig;
-      }
-      read_some(master_, output_);
-    }
-    return false;
-  }
-
-  const std::string& output() const { return output_; }
-  termios modes_before() const { return before_; }
-  termios modes_now() const {
-    termios now{};
-    ::tcgetattr(slave_, &now);
-    return now;
-  }
-
- private:
-  // 1: read some bytes; 0: none within 100 ms; -1: the other end is gone.
-  static int read_some(int fd, std::string& into) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 100);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
-    if (ready < 0) return -1;
-    char buf[4096];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) return 0;
-    if (n <= 0) return -1;
-    into.append(buf, static_cast<std::size_t>(n));
-    return 1;
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  int report_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  termios before_{};
-  std::string output_;
-};
+using e2e::PtyChild;
+using e2e::Start;
+using e2e::tell;
+using test_support::signal_name;
 
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
@@ -217,20 +52,15 @@ void expect_raw(const termios& modes) {
 // where its deadline passed.
 void report_key(int fd, Event event) {
   if (event.type == Event::Type::RESIZE) {
-    write_all(fd, "<size>");
+    tell(fd, "<size>");
     return;
   }
   if (event.type == Event::Type::TIMEOUT) {
-    write_all(fd, "<time>");
+    tell(fd, "<time>");
     return;
   }
   const char c = static_cast<char>(event.key);
-  write_all(fd, std::string_view(&c, 1));
-}
-
-std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
-  const char* name = sigabbrev_np(signal_info.param);
-  return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
+  tell(fd, std::string_view(&c, 1));
 }
 
 TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
@@ -253,7 +83,7 @@ TEST(TerminalPty, KeysArriveDecodedAndSignalKeysAreCharacters) {
       [](int report) {
         Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
         const Point size = terminal.screen_size();
-        write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
+        tell(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
         for (int i = 0; i < 9; ++i) report_key(report, terminal.read_key(std::nullopt));
       },
       winsize{30, 100, 0, 0});
@@ -276,7 +106,7 @@ TEST(TerminalPty, ADeadlineEndsTheWaitForAKey) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
     const Clock::time_point start = terminal.now();
     report_key(report, terminal.read_key(start + 100ms));
-    write_all(report, terminal.now() - start >= 100ms ? ">=100ms:" : "early:");
+    tell(report, terminal.now() - start >= 100ms ? ">=100ms:" : "early:");
     Grid timed_out(80, 25);
     timed_out.at(1, 1) = Cell{'T', LIGHTGRAY};
     terminal.show(timed_out, {2, 1});  // the test types once it sees this
@@ -324,11 +154,11 @@ TEST(TerminalPty, ASignalWithAHandlerAlreadyKeepsIt) {
     static int report_fd;
     report_fd = report;
     struct sigaction mine {};
-    mine.sa_handler = [](int) { write_all(report_fd, "mine"); };
+    mine.sa_handler = [](int) { tell(report_fd, "mine"); };
     sigemptyset(&mine.sa_mask);
     ::sigaction(SIGUSR1, &mine, nullptr);
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    write_all(STDOUT_FILENO, "ready");
+    tell(STDOUT_FILENO, "ready");
     report_key(report, terminal.read_key(std::nullopt));
   });
   ASSERT_TRUE(child.wait_for_output("ready"));
@@ -344,10 +174,10 @@ TEST(TerminalPty, ASignalWithAHandlerAlreadyKeepsIt) {
 TEST(TerminalPty, AChangeOfSizeIsToldByTheNextReadKey) {
   PtyChild child([](int report) {
     Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    write_all(report, "ready:");
+    tell(report, "ready:");
     report_key(report, terminal.read_key(std::nullopt));
     const Point size = terminal.screen_size();
-    write_all(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
+    tell(report, std::to_string(size.x) + "x" + std::to_string(size.y) + ":");
     report_key(report, terminal.read_key(std::nullopt));
   });
   ASSERT_TRUE(child.wait_for_output(START));
@@ -375,10 +205,10 @@ TEST_P(TerminalPtyIgnoredSignal, StaysIgnored) {
         ::signal(sig, SIG_IGN);
         {
           Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
-          write_all(report, disposition());
+          tell(report, disposition());
           report_key(report, terminal.read_key(std::nullopt));
         }
-        write_all(report, disposition());
+        tell(report, disposition());
       },
       {25, 80, 0, 0}, Start::JOB);  // where a stop signal would stop it
   ASSERT_TRUE(child.wait_for_output(START));

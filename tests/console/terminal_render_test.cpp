@@ -1,8 +1,7 @@
 // The terminal back end's drawing without a terminal: the colour mapping, the
-// glyphs, and frames checked by an independent terminal emulator (libvterm) that
-// must show exactly the facility's grid after every call.
+// glyphs, and frames checked by the test harness's terminal emulator, which must
+// show exactly the facility's grid after every call.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <memory>
 #include <string>
@@ -10,21 +9,10 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
+#include "pty_session.h"
 
 namespace console {
 namespace {
-
-// ANSI's number for each console colour 0-7 (console: bit 0 blue, bit 2 red).
-constexpr unsigned ANSI_OF[8] = {
-    0,  // black
-    4,  // blue
-    2,  // green
-    6,  // cyan
-    1,  // red
-    5,  // magenta
-    3,  // brown / dark yellow
-    7,  // light grey
-};
 
 std::u32string decode_utf8(std::string_view s) {
   std::u32string out;
@@ -104,60 +92,50 @@ TEST(Renderer, RedrawSendsTheLastFrameWholeAsToATerminalShowingNothing) {
   EXPECT_EQ(renderer.frame(grid, {3, 2}), "") << "after the redraw the terminal is known again";
 }
 
-// A back end that draws through Renderer into libvterm and checks, after every
-// show, that the emulated screen equals the grid. The tests present after each
-// step, so that every step's frame is checked.
+// A back end that draws through Renderer into the test harness's terminal
+// emulator and checks, after every show, that the emulated screen equals the
+// grid. The tests present after each step, so that every step's frame is checked.
 class EmulatedTerminal final : public Backend {
  public:
   explicit EmulatedTerminal(Point size)
-      : size_(size), vt_(vterm_new(static_cast<int>(size.y), static_cast<int>(size.x)), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen_, 1);
-    feed("\x1b[?7l");  // what Terminal sends at start-up
+      : size_(size), emulator_(static_cast<int>(size.x), static_cast<int>(size.y)) {
+    emulator_.feed("\x1b[?7l");  // what Terminal sends at start-up
   }
 
   Point screen_size() override { return size_; }
   Clock::time_point now() override { return {}; }
   Event read_key(Deadline /*deadline*/) override { throw std::logic_error("no keys here"); }
-  void redraw() override { feed(renderer_.redraw()); }
+  void redraw() override { emulator_.feed(renderer_.redraw()); }
 
   void show(const Grid& grid, Point cursor) override {
-    feed(renderer_.frame(grid, cursor));
+    emulator_.feed(renderer_.frame(grid, cursor));
     ++shows_;
+    const e2e::Screen screen = emulator_.screen();
     for (std::uint32_t y = 1; y <= grid.height(); ++y) {
-      for (std::uint32_t x = 1; x <= grid.width(); ++x) expect_cell(grid.at(x, y), x, y);
+      for (std::uint32_t x = 1; x <= grid.width(); ++x) expect_cell(screen, grid.at(x, y), x, y);
     }
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-    EXPECT_EQ((Point{static_cast<std::uint32_t>(pos.col + 1), static_cast<std::uint32_t>(pos.row + 1)}),
-              cursor)
+    EXPECT_EQ(screen.cursor, (e2e::Position{static_cast<int>(cursor.x), static_cast<int>(cursor.y)}))
         << "after show " << shows_;
   }
 
  private:
-  void feed(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-
-  void expect_cell(const Cell& want, std::uint32_t x, std::uint32_t y) {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{static_cast<int>(y - 1), static_cast<int>(x - 1)}, &cell);
-    const std::u32string glyph_shown = decode_utf8(glyph(want.ch));
-    const unsigned fg = ANSI_OF[want.attr & 7] + ((want.attr & 8) != 0 ? 8 : 0);
-    const unsigned bg = ANSI_OF[(want.attr >> 4) & 7] + ((want.attr & 0x80) != 0 ? 8 : 0);
-    const bool ok = cell.chars[0] == glyph_shown[0] && VTERM_COLOR_IS_INDEXED(&cell.fg) &&
-                    VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.fg.indexed.idx == fg &&
-                    cell.bg.indexed.idx == bg;
+  // The emulator reports console colours 0-15; bit 7 of the attribute
+  // brightens the background.
+  void expect_cell(const e2e::Screen& screen, const Cell& want, std::uint32_t x, std::uint32_t y) {
+    const e2e::Cell& shown = screen.at(static_cast<int>(x), static_cast<int>(y));
+    const char32_t glyph_shown = decode_utf8(glyph(want.ch))[0];
+    const int fg = want.attr & 0x0F;
+    const int bg = ((want.attr >> 4) & 7) | ((want.attr & 0x80) != 0 ? 8 : 0);
+    const bool ok = shown.ch == glyph_shown && shown.fg == fg && shown.bg == bg;
     if (!ok && failures_++ < 5) {
       ADD_FAILURE() << "show " << shows_ << ", cell " << x << "," << y << ": char "
-                    << cell.chars[0] << " fg " << int{cell.fg.indexed.idx} << " bg "
-                    << int{cell.bg.indexed.idx} << "; want char " << static_cast<std::uint32_t>(glyph_shown[0]) << " fg "
-                    << fg << " bg " << bg;
+                    << static_cast<std::uint32_t>(shown.ch) << " fg " << shown.fg << " bg " << shown.bg
+                    << "; want char " << static_cast<std::uint32_t>(glyph_shown) << " fg " << fg << " bg " << bg;
     }
   }
 
   Point size_;
-  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
-  VTermScreen* screen_ = nullptr;
+  e2e::Terminal emulator_;
   Renderer renderer_;
   int shows_ = 0;
   int failures_ = 0;

@@ -37,7 +37,13 @@ void expect_colours(const Screen& screen, int y, int from, int to, int fg, int b
 TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   TempDir dir;
   PtySession run(zavcheck_in(dir));
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  // The whole first frame: its prompt arrives before the rows below it, and the
+  // cursor is shown again only at the end.
+  ASSERT_TRUE(run.wait_until(
+      [](const Screen& shown) {
+        return shown.row(4).starts_with("check> ") && shown.cursor_visible && shown.cursor == Position{8, 4};
+      },
+      "the first frame drawn, the cursor after the prompt"));
   Screen screen = run.screen();
   EXPECT_TRUE(screen.row(1).find("ZAVcheck") != std::string::npos) << screen.dump();
   EXPECT_TRUE(screen.row(2).find("SCOWL") != std::string::npos) << screen.dump();

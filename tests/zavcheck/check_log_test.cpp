@@ -29,6 +29,7 @@
 #include "process.h"
 #include "log_records.h"
 #include "files.h"
+#include "signals.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
@@ -354,28 +355,6 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
   }
 }
 
-std::string signal_name(const ::testing::TestParamInfo<int>& signal_info) {
-  const char* name = sigabbrev_np(signal_info.param);
-  return name != nullptr ? name : "RT" + std::to_string(signal_info.param);
-}
-
-// Sends `sig` to `pid` as soon as the log is no longer empty; the wait status
-// of its end. (A sanitizer build takes long to check a line of 64 MB.)
-int signal_once_the_log_grows(pid_t pid, const std::string& log_name, int sig) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  struct stat info {};
-  while (::stat(log_name.c_str(), &info) != 0 || info.st_size == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      ADD_FAILURE() << "the log stayed empty";
-      break;
-    }
-  }
-  ::kill(pid, sig);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
-}
-
 // A signal whose default action ends the process, sent while a record far
 // larger than one write of the kernel's is on its way to the log: the record
 // lands whole, then the signal ends the process, before anything that follows
@@ -400,7 +379,7 @@ TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess)
     ::_exit(0);
   }
   ::close(after[1]);
-  const int status = signal_once_the_log_grows(child, name, GetParam());
+  const int status = test_support::signal_once_the_file_grows(child, name, GetParam());
   char verdict[8];
   const ssize_t shown = ::read(after[0], verdict, sizeof verdict);
   ::close(after[0]);
@@ -413,34 +392,7 @@ TEST_P(CheckLogEndingSignal, DuringAWriteLeavesTheRecordWholeThenEndsTheProcess)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM),
-                         signal_name);
-
-// The same in line mode, where no handler is installed: a line of 64 MB, the
-// signal sent as soon as the log is no longer empty. The record lands whole and
-// its verdict is never written.
-class CheckLogEndingSignalInLineMode : public ::testing::TestWithParam<int> {};
-
-TEST_P(CheckLogEndingSignalInLineMode, LeavesOnlyWholeRecordsAndNoVerdictAfterThem) {
-  TempDir dir;
-  std::string line;
-  for (int i = 0; i < (16 << 20); ++i) line += "cat ";
-  write_file(dir / "moves.txt", line + "\n");
-  const int in = ::open((dir / "moves.txt").c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = ::open((dir / "verdicts.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  const pid_t run = test_support::start({.program = ZAVCHECK_BINARY, .folder = dir.path(), .in = in, .out = out});
-  ::close(in);
-  ::close(out);
-  const std::string log_name = (dir / "zavcheck.log").string();
-  const int status = signal_once_the_log_grows(run, log_name, GetParam());
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-  const std::string log = read_file(log_name);
-  EXPECT_TRUE(log.ends_with("cat\r\n")) << "a torn record of " << log.size() << " bytes";
-  EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string_view("GOOD  ").size() + line.size() + 2);
-  EXPECT_EQ(read_file(dir / "verdicts.txt"), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CheckLogEndingSignalInLineMode, ::testing::Values(SIGTERM, SIGINT, SIGALRM),
-                         signal_name);
+                         test_support::signal_name);
 
 // For a user other than root, a folder that loses its search permission hides
 // the log's name without removing it: the open log goes on taking records for

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "console_fixture.h"
@@ -14,7 +17,6 @@
 #include "temp_dir.h"
 #include "zavcheck/about.h"
 #include "zavcheck/prompts.h"
-#include "zavcheck/text.h"
 
 namespace zavcheck {
 namespace {
@@ -31,6 +33,19 @@ constexpr std::uint8_t WORK = 0x07;          // light grey on black
 constexpr std::uint8_t GOOD_COLOUR = 0x0A;   // light green on black
 constexpr std::uint8_t BAD_COLOUR = 0x0D;    // light magenta on black
 constexpr std::uint8_t ALERT_COLOUR = 0x0C;  // light red on black
+
+// The banner's texts as this build shows them (version 1.0, the default word
+// list), spelled out so that a fault in the texts or in their centring cannot
+// agree with itself; rows below give the padding in the field of one column
+// less than the width, then the band's blank edge.
+const std::string TITLE = "ZAVcheck 1.0 - word checker by the ZAVcheck developers";
+const std::string NOTICE = "Word list: SCOWL, 244,620 words, (c) 2000-2011 Kevin Atkinson";
+const std::string INSTRUCTIONS = "Type words separated by spaces and press ENTER. A blank line ends the program.";
+
+std::string spaces(std::size_t n) { return std::string(n, ' '); }
+
+// The exit question as the user reads it.
+const std::string QUESTION = "Do you want to end the program? ('y' for yes, any other key for no)";
 
 struct Session {
   explicit Session(Point size = {80, 25}) : screen(size), log((dir / "zavcheck.log").string()) {}
@@ -60,10 +75,9 @@ struct Session {
 TEST(MainRoutine, DrawsTheBannerInTheHeaderBandAndPromptsInTheWorkArea) {
   Session session;
   session.run_until_out_of_keys("");
-  const std::size_t field = 79;
-  EXPECT_EQ(session.screen.row(1), PADCENTER(title_line(), field) + " ");
-  EXPECT_EQ(session.screen.row(2), PADCENTER(notice_line(), field) + " ");
-  EXPECT_EQ(session.screen.row(3), std::string(INSTRUCTION_LINE) + "  ");
+  EXPECT_EQ(session.screen.row(1), spaces(12) + TITLE + spaces(14));
+  EXPECT_EQ(session.screen.row(2), spaces(9) + NOTICE + spaces(10));
+  EXPECT_EQ(session.screen.row(3), INSTRUCTIONS + "  ");
   for (std::uint32_t y = 1; y <= 3; ++y) {
     session.expect_row_colour(y, 1, 79, BANNER);
     session.expect_row_colour(y, 80, 80, BAND);
@@ -71,7 +85,6 @@ TEST(MainRoutine, DrawsTheBannerInTheHeaderBandAndPromptsInTheWorkArea) {
   EXPECT_EQ(session.screen.text(4), "check>");
   for (std::uint32_t y = 4; y <= 25; ++y) session.expect_row_colour(y, 1, 80, WORK);
   EXPECT_EQ(session.screen.cursor(), (Point{8, 4}));
-  EXPECT_NE(notice_line().find("words"), std::string::npos);
 }
 
 TEST(MainRoutine, ShowsEachVerdictInColourOnTheRowOfItsLine) {
@@ -116,7 +129,7 @@ TEST(MainRoutine, AFullWorkAreaScrollsBelowTheBanner) {
   std::string keys;
   for (int i = 0; i < 30; ++i) keys += "cat\r";
   session.run_until_out_of_keys(keys);
-  EXPECT_EQ(session.screen.row(3), std::string(INSTRUCTION_LINE) + "  ");
+  EXPECT_EQ(session.screen.row(3), INSTRUCTIONS + "  ");
   session.expect_row_colour(3, 1, 79, BANNER);
   EXPECT_EQ(session.screen.text(4), "GOOD   cat");
   EXPECT_EQ(session.screen.text(24), "GOOD   cat");
@@ -138,8 +151,8 @@ TEST(MainRoutine, TheLongestLineGivesAVerdictThatDoesNotWrap) {
 TEST(MainRoutine, ABannerLineThatFillsTheBandScrollsIt) {
   Session session({78, 25});  // the instruction line fills row 3 exactly
   session.run_until_out_of_keys("");
-  EXPECT_EQ(session.screen.row(1), PADCENTER(notice_line(), 77) + " ");
-  EXPECT_EQ(session.screen.row(2), INSTRUCTION_LINE);
+  EXPECT_EQ(session.screen.row(1), spaces(8) + NOTICE + spaces(9));
+  EXPECT_EQ(session.screen.row(2), INSTRUCTIONS);
   EXPECT_EQ(session.screen.text(3), "");
   session.expect_row_colour(3, 1, 78, BANNER);
   EXPECT_EQ(session.screen.text(4), "check>");
@@ -162,17 +175,17 @@ TEST(MainRoutine, ATerminalBeyond255IsUsedFromItsTopLeft) {
   EXPECT_EQ(session.screen.cell(254, 3).attr, BANNER);
   EXPECT_EQ(session.screen.cell(255, 1).attr, BAND);
   EXPECT_EQ(session.screen.cell(255, 255).attr, WORK);
-  EXPECT_EQ(session.screen.row(3).substr(0, 254), PADCENTER(INSTRUCTION_LINE, 254));
+  EXPECT_EQ(session.screen.row(3).substr(0, 254), spaces(88) + INSTRUCTIONS + spaces(88));
   EXPECT_EQ(session.screen.cursor(), (Point{8, 4}));
 }
 
 // The alert's rows as they always were, then the reason in light grey.
 void expect_alert(const Session& session, std::uint32_t width = 80) {
   EXPECT_EQ(session.screen.text(4), "");
-  EXPECT_EQ(session.screen.text(5), std::string(ALERT_HEAD) + std::string(ALERT_LINE_1));
+  EXPECT_EQ(session.screen.text(5), "ALERT! Unable to write to the log file. Please run ZAVcheck in");
   session.expect_row_colour(5, 1, 6, ALERT_COLOUR);
   session.expect_row_colour(5, 7, width, WORK);
-  EXPECT_EQ(session.screen.text(6), ALERT_LINE_2);
+  EXPECT_EQ(session.screen.text(6), "a folder where you have write access. Press any key to quit.");
   const std::string reason = session.log.failure();
   EXPECT_EQ(session.screen.text(7), reason);
   session.expect_row_colour(7, 1, width, WORK);
@@ -202,8 +215,16 @@ void expect_laid_out(const Session& session, Point size) {
   const auto& shown = session.screen.shown();
   ASSERT_EQ((Point{shown.width(), shown.height()}), size);
   if (size.y <= 3) return;  // no band: the run goes on inside rows 1 to 3
-  if (INSTRUCTION_LINE.size() < size.x - 1) {
-    EXPECT_EQ(session.screen.row(3), PADCENTER(INSTRUCTION_LINE, size.x - 1) + " ");
+  // The instruction line where it is centred, by the width.
+  const std::map<std::uint32_t, std::string> centred_instructions = {
+      {80, INSTRUCTIONS + spaces(2)},
+      {90, spaces(5) + INSTRUCTIONS + spaces(7)},
+      {120, spaces(20) + INSTRUCTIONS + spaces(22)},
+  };
+  if (const auto row = centred_instructions.find(size.x); row != centred_instructions.end()) {
+    EXPECT_EQ(session.screen.row(3), row->second);
+  } else {
+    EXPECT_LE(size.x, INSTRUCTIONS.size() + 1) << "a width without its row";
   }
   Session started(size);
   started.run_until_out_of_keys("");
@@ -214,71 +235,94 @@ void expect_laid_out(const Session& session, Point size) {
   }
 }
 
-TEST(MainRoutine, AResizeAtThePromptKeepsTheRowsNearestTheCursorAndTheLineTyped) {
-  Session session;
-  session.screen.backend.feed("cat\rdog\rzebra\rca");
-  session.screen.backend.feed_resize({60, 6});  // room for three of the four rows
-  session.screen.backend.feed("t");
-  session.run_until_out_of_keys("");
-  expect_laid_out(session, {60, 6});
-  EXPECT_EQ(session.screen.text(4), "GOOD   dog");
-  EXPECT_EQ(session.screen.text(5), "GOOD   zebra");
-  session.expect_row_colour(5, 1, 12, GOOD_COLOUR);
-  EXPECT_EQ(session.screen.text(6), "check> cat");
-  EXPECT_EQ(session.screen.cursor(), (Point{11, 6}));
+// Keys typed and sizes the window takes, in order, and what the screen shows
+// at the end: `rows` from row `first_row` on, every row below them blank, each
+// `colours` run in its colour.
+struct ResizeScenario {
+  const char* what;
+  std::vector<std::variant<std::string, Point>> steps;
+  std::uint32_t first_row;
+  std::vector<std::string> rows;
+  std::optional<Point> cursor;
+  struct Colour {
+    std::uint32_t y, from, to;
+    std::uint8_t attr;
+  };
+  std::vector<Colour> colours;
+};
 
-  Session larger;
-  larger.screen.backend.feed("cat\rdo");
-  larger.screen.backend.feed_resize({120, 40});
-  larger.screen.backend.feed("g\r");
-  larger.run_until_out_of_keys("");
-  expect_laid_out(larger, {120, 40});
-  EXPECT_EQ(larger.screen.text(4), "GOOD   cat");
-  EXPECT_EQ(larger.screen.text(5), "GOOD   dog");
-  EXPECT_EQ(larger.screen.text(6), "check>");
-  for (std::uint32_t y = 7; y <= 40; ++y) EXPECT_EQ(larger.screen.text(y), "") << y;
+void expect_scenario(const ResizeScenario& scenario) {
+  SCOPED_TRACE(scenario.what);
+  Session session;
+  Point size{80, 25};
+  for (const auto& step : scenario.steps) {
+    if (const auto* keys = std::get_if<std::string>(&step)) {
+      session.screen.backend.feed(*keys);
+    } else {
+      size = std::get<Point>(step);
+      session.screen.backend.feed_resize(size);
+    }
+  }
+  session.run_until_out_of_keys("");
+  expect_laid_out(session, size);
+  for (std::uint32_t y = scenario.first_row; y <= size.y; ++y) {
+    const std::size_t i = y - scenario.first_row;
+    EXPECT_EQ(session.screen.text(y), i < scenario.rows.size() ? scenario.rows[i] : "") << "row " << y;
+  }
+  if (scenario.cursor) {
+    EXPECT_EQ(session.screen.cursor(), *scenario.cursor);
+  }
+  for (const auto& c : scenario.colours) session.expect_row_colour(c.y, c.from, c.to, c.attr);
+}
+
+TEST(MainRoutine, AResizeAtThePromptKeepsTheRowsNearestTheCursorAndTheLineTyped) {
+  const ResizeScenario scenarios[] = {
+      {"smaller: room for three of the four rows",
+       {"cat\rdog\rzebra\rca", Point{60, 6}, "t"},
+       4,
+       {"GOOD   dog", "GOOD   zebra", "check> cat"},
+       Point{11, 6},
+       {{5, 1, 12, GOOD_COLOUR}}},
+      {"larger", {"cat\rdo", Point{120, 40}, "g\r"}, 4, {"GOOD   cat", "GOOD   dog", "check>"}, std::nullopt, {}},
+  };
+  for (const ResizeScenario& scenario : scenarios) expect_scenario(scenario);
 }
 
 // Narrower than the line typed: it wraps, takes no more letters, and Backspace
 // goes back over the wrap; Enter checks it whole.
 TEST(MainRoutine, ALineLongerThanANarrowerWindowAllowsIsKeptWhole) {
-  Session session;
   const std::string line = "cat dog zebra cat dog";  // 21 characters: 28 with the prompt
-  session.screen.backend.feed(line);
-  session.screen.backend.feed_resize({20, 10});  // a limit of 12
-  session.screen.backend.feed("x");
-  session.run_until_out_of_keys("");
-  expect_laid_out(session, {20, 10});
-  EXPECT_EQ(session.screen.row(4), "check> cat dog zebra");
-  EXPECT_EQ(session.screen.text(5), " cat dog");
-  EXPECT_EQ(session.screen.cursor(), (Point{9, 5}));
-
-  Session edited;
-  edited.screen.backend.feed(line);
-  edited.screen.backend.feed_resize({20, 10});
-  edited.screen.backend.feed(std::string(9, '\b') + "s");  // back over the wrap; still one too many for "s"
-  edited.run_until_out_of_keys("");
-  EXPECT_EQ(edited.screen.row(4), "check> cat dog zebr ");
-  EXPECT_EQ(edited.screen.text(5), "");
-  EXPECT_EQ(edited.screen.cursor(), (Point{20, 4}));
-
-  Session short_enough;
-  short_enough.screen.backend.feed(line);
-  short_enough.screen.backend.feed_resize({20, 10});
-  short_enough.screen.backend.feed(std::string(9, '\b') + "s\bs");  // one more gone: "s" fits
-  short_enough.run_until_out_of_keys("");
-  EXPECT_EQ(short_enough.screen.row(4), "check> cat dog zebs ");
-  EXPECT_EQ(short_enough.screen.cursor(), (Point{20, 4}));
-
-  Session checked;
-  checked.screen.backend.feed(line);
-  checked.screen.backend.feed_resize({20, 10});
-  checked.screen.backend.feed("\r");
-  checked.run_until_out_of_keys("");
-  EXPECT_EQ(checked.screen.row(4), "GOOD   cat dog zebra");
-  EXPECT_EQ(checked.screen.text(5), " cat dog");
-  EXPECT_EQ(checked.screen.text(6), "check>");
-  EXPECT_NE(checked.logged().find("   GOOD   cat dog zebra cat dog\r\n"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string keys;  // typed after the window shrank to 20 columns: a limit of 12
+    std::string row_4;
+    std::string row_5;  // without its trailing spaces
+    std::string row_6;
+    Point cursor;
+  };
+  const Case cases[] = {
+      {"a letter more is not taken", "x", "check> cat dog zebra", " cat dog", "", {9, 5}},
+      {"back over the wrap, still one too many for a letter", std::string(9, '\b') + "s",
+       "check> cat dog zebr ", "", "", {20, 4}},
+      {"one more gone: the letter fits", std::string(9, '\b') + "s\bs", "check> cat dog zebs ", "", "",
+       {20, 4}},
+      {"Enter checks it whole", "\r", "GOOD   cat dog zebra", " cat dog", "check>", {8, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.screen.backend.feed(line);
+    session.screen.backend.feed_resize({20, 10});
+    session.screen.backend.feed(c.keys);
+    session.run_until_out_of_keys("");
+    expect_laid_out(session, {20, 10});
+    EXPECT_EQ(session.screen.row(4), c.row_4);
+    EXPECT_EQ(session.screen.text(5), c.row_5);
+    EXPECT_EQ(session.screen.text(6), c.row_6);
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+    const bool checked = c.keys == "\r";
+    EXPECT_EQ(session.logged().find("   GOOD   cat dog zebra cat dog\r\n") != std::string::npos, checked);
+  }
 }
 
 TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
@@ -288,8 +332,8 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
   session.run_until_out_of_keys("");
   expect_laid_out(session, {40, 12});
   EXPECT_EQ(session.screen.text(4), "GOOD   cat");
-  EXPECT_EQ(session.screen.row(5), EXIT_QUESTION.substr(0, 40));
-  EXPECT_EQ(session.screen.text(6), EXIT_QUESTION.substr(40));
+  EXPECT_EQ(session.screen.row(5), QUESTION.substr(0, 40));
+  EXPECT_EQ(session.screen.text(6), QUESTION.substr(40));
   EXPECT_EQ(session.screen.text(7), "");
 
   Session ended;
@@ -317,28 +361,18 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
 }
 
 TEST(MainRoutine, AScreenOfThreeRowsOrFewerAfterAResizeRunsWithoutTheBand) {
-  Session session;
-  session.screen.backend.feed("cat\rdog\r");
-  session.screen.backend.feed_resize({80, 3});
-  session.screen.backend.feed("zebra\r");
-  session.screen.backend.feed_resize({80, 25});
-  session.screen.backend.feed("bird");
-  session.run_until_out_of_keys("");
-  expect_laid_out(session, {80, 25});
-  // Rows 1 to 3 held dog's verdict, zebra's and the prompt: kept below the band.
-  EXPECT_EQ(session.screen.text(4), "GOOD   dog");
-  EXPECT_EQ(session.screen.text(5), "GOOD   zebra");
-  EXPECT_EQ(session.screen.text(6), "check> bird");
-
-  Session three;
-  three.screen.backend.feed("cat\rdog\rzeb");
-  three.screen.backend.feed_resize({80, 3});
-  three.run_until_out_of_keys("");
-  expect_laid_out(three, {80, 3});
-  EXPECT_EQ(three.screen.text(1), "GOOD   cat");
-  EXPECT_EQ(three.screen.text(2), "GOOD   dog");
-  EXPECT_EQ(three.screen.text(3), "check> zeb");
-  three.expect_row_colour(1, 11, 80, WORK);
+  const ResizeScenario scenarios[] = {
+      // Rows 1 to 3 held dog's verdict, zebra's and the prompt: kept below the band.
+      {"three rows, then the band again",
+       {"cat\rdog\r", Point{80, 3}, "zebra\r", Point{80, 25}, "bird"},
+       4,
+       {"GOOD   dog", "GOOD   zebra", "check> bird"},
+       std::nullopt,
+       {}},
+      {"three rows", {"cat\rdog\rzeb", Point{80, 3}}, 1, {"GOOD   cat", "GOOD   dog", "check> zeb"}, std::nullopt,
+       {{1, 11, 80, WORK}}},
+  };
+  for (const ResizeScenario& scenario : scenarios) expect_scenario(scenario);
 }
 
 TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
@@ -383,7 +417,7 @@ TEST(MainRoutine, ClearAfterTakesTheVerdictAwayWhenItsTimeIsUp) {
        {"GOOD   cat", "check>"}, {8, 5}},
       {"the time goes on through the resize", {{"cat\r", seconds(5), Point{60, 20}}, {"", seconds(5), std::nullopt}},
        {"check>"}, {8, 4}},
-      {"the exit question does not stop it", {{"cat\r\r", seconds(10), std::nullopt}}, {std::string(EXIT_QUESTION)}, {68, 4}},
+      {"the exit question does not stop it", {{"cat\r\r", seconds(10), std::nullopt}}, {QUESTION}, {68, 4}},
       {"nor does Ctrl+L", {{"cat\rd\x0c", seconds(10), std::nullopt}}, {"check> d"}, {9, 4}},
       {"without a verdict nothing is cleared", {{"do", seconds(3600), std::nullopt}}, {"check> do"}, {10, 4}},
   };

@@ -15,6 +15,9 @@ using console::Point;
 using test_support::MemoryConsole;
 using namespace std::string_literals;
 
+// The exit question as the user reads it.
+const std::string QUESTION = "Do you want to end the program? ('y' for yes, any other key for no)";
+
 // Keys straight from the console, without a layout of the caller's: after a
 // resize the console is blank with the cursor at its top left, and the prompt
 // draws itself again from there.
@@ -137,7 +140,7 @@ TEST(AskExit, AnswersYesForYAlone) {
 TEST(AskExit, ShowsTheQuestionOnTheCursorsRow) {
   MemoryConsole screen;
   EXPECT_THROW(askexit(screen), OutOfKeys);
-  EXPECT_EQ(screen.text(1), EXIT_QUESTION);
+  EXPECT_EQ(screen.text(1), QUESTION);
   EXPECT_EQ(screen.cursor(), (Point{68, 1}));
 }
 
@@ -145,7 +148,7 @@ TEST(AskExit, OnANarrowWindowBlanksOnlyTheRowItEndsOn) {
   MemoryConsole screen({60, 10});
   screen.backend.feed("n");
   EXPECT_FALSE(askexit(screen));
-  EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 60));
+  EXPECT_EQ(screen.row(1), QUESTION.substr(0, 60));
   EXPECT_EQ(screen.text(2), "");
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
 }
@@ -193,7 +196,7 @@ TEST(AskExit, AfterAResizeShowsTheQuestionAgainAndStillTakesOneKey) {
   screen.backend.feed_resize({40, 5});
   screen.backend.feed("y");
   EXPECT_TRUE(askexit(screen));
-  EXPECT_EQ(screen.row(1), EXIT_QUESTION.substr(0, 40));
+  EXPECT_EQ(screen.row(1), QUESTION.substr(0, 40));
   EXPECT_EQ(screen.text(2), "");  // the row the question ended on, blanked
   EXPECT_EQ(screen.cursor(), (Point{1, 2}));
   EXPECT_EQ(screen.backend.keys_left(), 0u);

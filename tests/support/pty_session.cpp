@@ -1,6 +1,7 @@
 #include "pty_session.h"
 
 #include "blocked_writing.h"
+#include "common/write_all.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -877,12 +878,7 @@ void PtySession::resize(int cols, int rows) {
 void PtySession::scribble(std::string_view bytes) {
   const UniqueFd other(open(impl_->screen_slave_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!other) throw_errno("open " + impl_->screen_slave_name);
-  while (!bytes.empty()) {
-    const ssize_t n = write(other.get(), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw_errno("write to " + impl_->screen_slave_name);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!common::write_all(other.get(), bytes)) throw_errno("write to " + impl_->screen_slave_name);
 }
 
 void PtySession::close_master() {

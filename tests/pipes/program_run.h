@@ -1,6 +1,11 @@
-// Runs the built program as a script would, in a test's folder: standard input
-// from a file, standard output and error collected (or the output to a pipe
-// nobody reads), with the arguments given.
+// The built program run through pipes and files, as a script runs it: this
+// folder's tests start it here (or with test_support::start for a file as its
+// output), read what it wrote and the check log it left, and use nothing of
+// the program but its binary and the constants of its headers.
+//
+// run_program: in a test's folder, standard input from a file, standard output
+// and error collected (or the output to a pipe nobody reads), with the
+// arguments given.
 #pragma once
 
 #include <string>

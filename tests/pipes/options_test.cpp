@@ -1,0 +1,194 @@
+// The command line, through the built program: what each argument prints where,
+// the exit status, and that the checker did not start (no verdict, no log).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/exit_status.h"
+#include "files.h"
+#include "log_records.h"
+#include "program_run.h"
+#include "temp_dir.h"
+
+namespace zavcheck {
+namespace {
+
+using test_support::Finished;
+using test_support::run_program;
+using test_support::TempDir;
+using common::EXIT_CANNOT_START;
+using common::EXIT_DONE;
+using common::EXIT_FATAL;
+using common::EXIT_SOME_BAD;
+
+std::string refused(const std::string& problem) {
+  return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
+}
+
+// The words of the list the program was built with, counted from the list itself.
+std::string grouped_word_count() {
+  std::ifstream list(ZAV_WORDS_FILE);
+  std::size_t words = 0;
+  for (std::string line; std::getline(list, line);) words += !line.empty();
+  std::string digits = std::to_string(words), grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The SHA-256 of the list's file, as sha256sum gives it.
+std::string sha256sum_of_list() {
+  const Finished sum = test_support::run({"/usr/bin/sha256sum", {ZAV_WORDS_FILE}});
+  EXPECT_EQ(sum.status, 0) << sum.err;
+  return sum.out.substr(0, 64);
+}
+
+TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> out_has;  // pieces of standard output; none: it stays empty
+    std::string err;
+    int status;
+  };
+  const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
+                                  grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n" +
+                                  "Word list SHA-256: " + sha256sum_of_list() + "\n";
+  const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS]\n",
+                                          "       zavcheck --help | --version | --word-list\n",
+                                          "Line mode",
+                                          "zavcheck.log",
+                                          "Exit status",
+                                          "217",
+                                          "--word-list",
+                                          "  --big ",
+                                          "  --clear-after SECONDS ",
+                                          "zavcheck --big --clear-after 10",
+                                          // The statuses of both modes.
+                                          "0    at a terminal: the run was ended at the exit question"};
+  const std::vector<Case> cases = {
+      {{"--help"}, usage, "", EXIT_DONE},
+      {{"-h"}, usage, "", EXIT_DONE},
+      {{"--version"}, {version_out}, "", EXIT_DONE},
+      {{"--bogus"}, {}, refused("unknown option '--bogus'"), EXIT_CANNOT_START},
+      {{"--HELP"}, {}, refused("unknown option '--HELP'"), EXIT_CANNOT_START},
+      {{"--hel"}, {}, refused("unknown option '--hel'"), EXIT_CANNOT_START},
+      {{"--help=yes"}, {}, refused("unknown option '--help=yes'"), EXIT_CANNOT_START},
+      {{"-hv"}, {}, refused("unknown option '-hv'"), EXIT_CANNOT_START},
+      {{"-"}, {}, refused("unknown option '-'"), EXIT_CANNOT_START},
+      {{"--"}, {}, refused("unknown option '--'"), EXIT_CANNOT_START},
+      {{"moves.txt"}, {}, refused("unexpected argument 'moves.txt'"), EXIT_CANNOT_START},
+      {{""}, {}, refused("unexpected argument ''"), EXIT_CANNOT_START},
+      {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), EXIT_CANNOT_START},
+      {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), EXIT_CANNOT_START},
+      {{"--word-list", "--help"}, {}, refused("unexpected argument '--help'"), EXIT_CANNOT_START},
+      {{"--word-lists"}, {}, refused("unknown option '--word-lists'"), EXIT_CANNOT_START},
+      {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), EXIT_CANNOT_START},
+      {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), EXIT_CANNOT_START},
+      {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), EXIT_CANNOT_START},
+      {{"--big=yes"}, {}, refused("unknown option '--big=yes'"), EXIT_CANNOT_START},
+      // Control bytes are shown, not sent: the message must not reach a terminal as a command.
+      {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), EXIT_CANNOT_START},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    const Finished run = run_program(dir, "cat\n", false, c.args);  // a started checker would answer GOOD
+    if (c.out_has.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    for (const std::string& piece : c.out_has) EXPECT_NE(run.out.find(piece), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+  }
+}
+
+// A refused value of --clear-after is a usage error like an unknown option:
+// the message names the option and its range, and nothing starts.
+TEST(Options, ClearAfterTakesAWholeNumberOfSecondsFrom1To3600) {
+  const std::string range = "--clear-after takes a whole number of seconds from 1 to 3600";
+  struct Bad {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Bad> bad = {
+      {{"--clear-after"}, refused(range)},
+      {{"--big", "--clear-after"}, refused(range)},
+      {{"--clear-after", ""}, refused(range + ", not ''")},
+      {{"--clear-after", "0"}, refused(range + ", not '0'")},
+      {{"--clear-after", "-5"}, refused(range + ", not '-5'")},
+      {{"--clear-after", "+5"}, refused(range + ", not '+5'")},
+      {{"--clear-after", "1.5"}, refused(range + ", not '1.5'")},
+      {{"--clear-after", "2e3"}, refused(range + ", not '2e3'")},
+      {{"--clear-after", " 5"}, refused(range + ", not ' 5'")},
+      {{"--clear-after", "10s"}, refused(range + ", not '10s'")},
+      {{"--clear-after", "3601"}, refused(range + ", not '3601'")},
+      {{"--clear-after", "99999999999999999999"}, refused(range + ", not '99999999999999999999'")},
+      {{"--clear-after", "--big"}, refused(range + ", not '--big'")},
+      {{"--clear-after=10"}, refused("unknown option '--clear-after=10'")},
+  };
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    const Finished run = run_program(dir, "cat\n", false, c.args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, EXIT_CANNOT_START);
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+  }
+}
+
+// The console's options change nothing in line mode: output, log and status.
+TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
+  const std::string input = "cat dog\n\nxyzzy cat\n  Dog  \n";
+  TempDir plain_dir;
+  TempDir with_dir;
+  const Finished plain = run_program(plain_dir, input);
+  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5"});
+  EXPECT_EQ(with.out, plain.out);
+  EXPECT_EQ(with.out, "GOOD   cat dog\n\n BAD   xyzzy cat\nGOOD   dog\n");
+  EXPECT_EQ(with.err, plain.err);
+  EXPECT_EQ(with.status, plain.status);
+  EXPECT_EQ(with.status, EXIT_SOME_BAD);
+  EXPECT_EQ(test_support::log_records(test_support::read_file(with_dir / "zavcheck.log")),
+            test_support::log_records(test_support::read_file(plain_dir / "zavcheck.log")));
+}
+
+// The list read back from the table is the file it was made from, byte for byte,
+// so its digest is the one --version states.
+TEST(Options, WordListWritesTheListTheProgramWasBuiltFrom) {
+  TempDir dir;
+  const Finished run = run_program(dir, "cat\n", false, {"--word-list"});
+  EXPECT_EQ(run.status, EXIT_DONE);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out == test_support::read_file(ZAV_WORDS_FILE)) << "wrote " << run.out.size() << " bytes";
+  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+}
+
+TEST(Options, WordListThatCannotBeWrittenEndsWith217) {
+  TempDir dir;
+  const Finished run = run_program(dir, "", true, {"--word-list"});  // a pipe whose reader is gone
+  EXPECT_EQ(run.status, EXIT_FATAL);
+  EXPECT_NE(run.err.find("cannot write to the standard output: Broken pipe"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+}
+
+TEST(Options, HelpAndItsShortFormPrintTheSameText) {
+  TempDir dir;
+  EXPECT_EQ(run_program(dir, "", false, {"-h"}).out, run_program(dir, "", false, {"--help"}).out);
+}
+
+TEST(Options, WithoutArgumentsTheCheckerRuns) {
+  TempDir dir;
+  EXPECT_EQ(run_program(dir, "cat\n").out, "GOOD   cat\n");
+}
+
+}  // namespace
+}  // namespace zavcheck
