@@ -296,7 +296,10 @@ TEST(HarnessSession, SettleWaitsForAPause) {
 
 TEST(HarnessSession, SettleFailsWhileTheProgramKeepsWriting) {
   PtySession s(shell("while :; do printf x; sleep 0.02; done"));
-  const testing::AssertionResult r = s.settle(300ms, 800ms);
+  // Once it writes: on a loaded machine the start alone can be quiet for longer
+  // than the pause that settle waits for.
+  ASSERT_TRUE(s.wait_for_text("x"));
+  const testing::AssertionResult r = s.settle(500ms, 1500ms);
   EXPECT_FALSE(r);
   EXPECT_THAT(r.message(), HasSubstr("kept writing"));
 }
