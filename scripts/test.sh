@@ -122,6 +122,13 @@ wanted() {
 rm -rf "$logs"
 mkdir -p "$logs"
 passed=0 failed=0 skipped=0
+# failed_tests_output <log>: the output ctest shows under each failed test, up to
+# the next test's line.
+failed_tests_output() {
+  awk '/Test +#[0-9]+:/ || /^ +Start +[0-9]+:/ { shown = 0 }
+       /Test +#[0-9]+:.*\*\*\*/ { shown = 1 }
+       shown' "$1" | head -n 200
+}
 failing() {  # <line>
   failed=$((failed + 1))
   echo "FAIL  $1"
@@ -139,8 +146,12 @@ step() {
     return 0
   fi
   failing "$what (log: $log)"
-  # CI keeps no build folder: the end of the log goes with the line.
-  if [ "${CI:-}" = true ]; then tail -n 40 "$log" | sed 's/^/      /'; fi
+  # CI keeps no build folder: what each failed test printed, and the end of the
+  # log, go with the line.
+  if [ "${CI:-}" = true ]; then
+    failed_tests_output "$log" | sed 's/^/      /'
+    tail -n 40 "$log" | sed 's/^/      /'
+  fi
   return 1
 }
 skip() {  # <what> <step function> <reason>

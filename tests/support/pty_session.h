@@ -173,8 +173,9 @@ struct SessionOptions {
   bool separate_output = false;
 };
 
-// How long a wait that is given no timeout lasts.
-inline constexpr milliseconds kWaitTimeout{5000};
+// How long a wait that is given no timeout lasts. It is spent only when what is
+// awaited never comes, so it is sized for a sanitizer build on a loaded machine.
+inline constexpr milliseconds kWaitTimeout{20000};
 
 // One run of a program in a pseudo-terminal of its own. The constructor
 // starts it and throws std::system_error when it cannot; the destructor kills
