@@ -172,8 +172,8 @@ std::vector<std::string> scrolling_lines(int count) {
   return lines;
 }
 
-// The log holds the records of the first lines sent, in order, each whole,
-// and at least one: the program stopped in the middle, not before.
+// The log holds the records of the first lines sent, in order, each whole: the
+// first, checked before the output stalled, and not the last.
 void expect_records_of_a_prefix(const std::string& log, const std::vector<std::string>& lines) {
   const std::vector<std::string> logged = log_records(log);
   EXPECT_GE(logged.size(), 1U);
@@ -181,12 +181,16 @@ void expect_records_of_a_prefix(const std::string& log, const std::vector<std::s
   for (std::size_t i = 0; i < logged.size(); ++i) EXPECT_EQ(logged[i], "GOOD   " + lines[i]) << i;
 }
 
-// Sends lines until the program's output backs up, and waits until it is
-// stuck in a write to the terminal.
+// Checks the first line while the screen is read, then sends the others until
+// the program's output backs up, and waits until it is stuck in a write to the
+// terminal. How much a terminal holds unread depends on the kernel and on the
+// sizes of the writes (here from 5 to 14 of these lines' echoes and verdicts),
+// so only the first line is sure to be checked before the stall.
 void stall_output(PtySession& run, const std::vector<std::string>& lines) {
-  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  check_lines(run, {lines.front()});
+  if (::testing::Test::HasFatalFailure()) return;
   run.stop_reading();
-  for (const std::string& line : lines) run.send(line + "\r");
+  for (std::size_t i = 1; i < lines.size(); ++i) run.send(lines[i] + "\r");
   ASSERT_TRUE(run.wait_blocked_writing());
 }
 

@@ -13,9 +13,9 @@
 
 namespace test_support {
 
-// Until `pid` waits in write(1, ...), at most `timeout`. `ended`, when given, is
-// asked on every look and ends the wait with its answer as the failure: the
-// process will never wait there.
+// Until `pid` has waited in write(1, ...) without a break for a fifth of a second,
+// at most `timeout`. `ended`, when given, is asked on every look and ends the wait
+// with its answer as the failure: the process will never wait there.
 testing::AssertionResult wait_blocked_writing(pid_t pid, std::chrono::milliseconds timeout,
                                               const std::function<std::optional<std::string>()>& ended = {});
 
