@@ -5,6 +5,10 @@
 #include <bit>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/fatal.h"
 #include "zav/nodes.h"
 #include "zav/sibling_scan.h"
@@ -102,6 +106,21 @@ struct Walk {
   char* end;
 };
 
+// The first zero byte from AT on, or END when there is none before it. Most words are
+// shorter than 16 bytes: with SSE2 one comparison finds their end, where a loop over
+// the bytes would be mispredicted at the end of every word.
+[[gnu::always_inline]] inline char* find_zero(char* at, const char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (zeros != 0) return at + std::countr_zero(zeros);
+  }
+#endif
+  while (at != end && *at != '\0') ++at;
+  return at;
+}
+
 // The words of a run, taken one after another.
 class Words {
  public:
@@ -112,8 +131,7 @@ class Words {
   [[gnu::always_inline]] bool take(const Lists& lists, Walk& walk) {
     for (;;) {
       char* const word = at_;
-      char* zero = word;
-      while (zero != end_ && *zero != '\0') ++zero;
+      char* const zero = find_zero(word, end_);
       if (zero == end_) return false;  // no word, or bytes without the zero of one
       at_ = zero + 1;
       // The first letter's node is found by position.

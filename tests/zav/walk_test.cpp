@@ -118,6 +118,36 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, Walk, testing::Combine(testing::ValuesIn(WAL
                                   std::get<1>(instance.param).name;
                          });
 
+// A run's words are found 16 bytes at a time where 16 remain: every word and the
+// bytes after the last zero, which are no word, at every offset from a block's
+// start and at every distance from the run's end. Each word gets its answer; the
+// bytes after the last zero stay as they were.
+TEST(RunWalk, FindsEveryWordAtEveryOffsetAndLeavesTheBytesAfterTheLastZero) {
+  const std::vector<std::pair<std::string, bool>> words = {
+      {"jump", true}, {"", false}, {"jumpingjumpingjump", false}, {"a", true}, {"zoo", true},
+      {"jumps", true}, {"jumpedjumpedjumpe", false}};
+  for (const auto run_walk : {walk_run, walk_run_portable}) {
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+      for (std::size_t tail = 0; tail <= 33; ++tail) {
+        SCOPED_TRACE(testing::Message() << "lead " << lead << ", tail " << tail);
+        std::string run(lead, 'j');  // not listed, whatever its length: it moves the others
+        run += '\0';
+        for (const auto& [word, listed] : words) run += word + '\0';
+        const std::string after(tail, 'a');
+        run += after;
+        run_walk(table(), run);
+        std::size_t at = lead;
+        EXPECT_EQ(run[at], zav::NOT_LISTED);
+        for (const auto& [word, listed] : words) {
+          at += word.size() + 1;
+          EXPECT_EQ(run[at], listed ? zav::LISTED : zav::NOT_LISTED) << '"' << word << '"';
+        }
+        EXPECT_EQ(run.substr(at + 1), after);
+      }
+    }
+  }
+}
+
 class EitherWalk : public testing::TestWithParam<Walker> {};
 
 // A word that cannot begin with a letter is answered before the table is read: over an
