@@ -32,6 +32,28 @@ constexpr std::array<char, 256> IN_WORD = [] {
 static_assert(zav::LISTED < '!' && zav::NOT_LISTED < '!');
 bool is_answer(char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(zav::NOT_LISTED); }
 
+// Copies the word from AT, up to its answer, to OUT and moves OUT past it; returns the
+// answer's place. With SSE2 a word shorter than 16 bytes is one step, where a loop over
+// its bytes would be mispredicted at its end; the step writes up to COPY_SLACK bytes
+// past the word, into room that the verdict text keeps for it.
+constexpr std::size_t COPY_SLACK = 16;
+[[gnu::always_inline]] inline const char* copy_word(const char* at, const char* end, char*& out) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16, out += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const __m128i at_most_answer = _mm_min_epu8(bytes, _mm_set1_epi8(zav::NOT_LISTED));
+    const auto answers = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at_most_answer, bytes)));
+    if (answers != 0) {
+      out += std::countr_zero(answers);
+      return at + std::countr_zero(answers);
+    }
+  }
+#endif
+  while (!is_answer(*at)) *out++ = *at++;
+  return at;
+}
+
 // Lines from this long get a room for their verdict text that is counted, not
 // estimated: for a very long line the estimate is memory the program need not take.
 constexpr std::size_t COUNTED_ROOM_FROM = 1 << 16;
@@ -107,12 +129,13 @@ bool LineChecks::make_verdict(Verdict& verdict) {
     const std::size_t room = words.size() < COUNTED_ROOM_FROM
                                  ? words.size() + words.size() / 2
                                  : words.size() + static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
-    verdict.OUT.resize(GOOD_PREFIX.size() + room);
+    verdict.OUT.resize(GOOD_PREFIX.size() + room + COPY_SLACK);
     char* const begin = verdict.OUT.data();
     char* out = begin + GOOD_PREFIX.size();
-    for (const char* at = words.data(); at != words.data() + words.size();) {
+    const char* const end = words.data() + words.size();
+    for (const char* at = words.data(); at != end;) {
       *out++ = ' ';
-      while (!is_answer(*at)) *out++ = *at++;
+      at = copy_word(at, end, out);
       if (*at++ == zav::NOT_LISTED) {
         *out++ = REJECTION_MARK;
         verdict.good = false;

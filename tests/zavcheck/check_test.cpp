@@ -192,6 +192,20 @@ TEST(LineChecks, SplitsAlikeWhereverTheBlocksFall) {
   }
 }
 
+// A verdict text takes its words 16 bytes at a time where 16 remain of the line: words
+// of every length up to and past that, first, inside and last on their lines.
+TEST(LineChecks, CopiesWordsOfEveryLengthIntoTheVerdictText) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    const std::string q(length, 'q');
+    const std::vector<Verdict> verdicts = verdicts_of("cat " + q + " zebra\n" + q + "\nzebra " + q + "\nCat\n");
+    ASSERT_EQ(verdicts.size(), 4u) << length;
+    EXPECT_EQ(verdicts[0].OUT, " BAD   cat " + q + "* zebra") << length;
+    EXPECT_EQ(verdicts[1].OUT, " BAD   " + q + "*") << length;
+    EXPECT_EQ(verdicts[2].OUT, " BAD   zebra " + q + "*") << length;
+    EXPECT_EQ(verdicts[3].OUT, "GOOD   cat") << length;
+  }
+}
+
 TEST(LineChecks, ALongLineOfShortRejectedWordsComesOutWhole) {
   std::string text, logged = " BAD  ";
   for (int i = 0; i < 40000; ++i) {
