@@ -1,8 +1,8 @@
 #!/bin/sh
 # The test command's report, from steps that take seconds: one line a step and
-# the summary last; a failed step named with its log (its end shown in CI) and
-# exit status 1; for a user other than root the step that installs packages
-# skipped and counted.
+# the summary last; a failed step named with its log (in CI its end shown, and
+# what each failed test printed) and exit status 1; for a user other than root
+# the step that installs packages skipped and counted.
 # Usage: test_command_test.sh
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,6 +31,16 @@ for ci in "" true; do
     [ "$lines" -gt 2 ] || fail "in CI the failed step's log was not shown"
   fi
 done
+
+# In CI a failed test's own output is shown, however much the step printed after it.
+mkdir -p "$scratch/tests/release"
+cat >"$scratch/tests/release/CTestTestfile.cmake" <<'EOF'
+add_test(a_test_that_fails "sh" "-c" "echo 'the reason it failed'; i=0; while [ $i -lt 60 ]; do echo \"more output $i\"; i=$((i+1)); done; exit 1")
+EOF
+status=0
+ZAV_BUILD_DIR=$scratch/tests CI=true sh "$top/scripts/test.sh" release_tests </dev/null >"$scratch/out" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a failed test ended the command with $status"
+grep -q "^ *the reason it failed$" "$scratch/out" || fail "in CI a failed test's output was not shown: $(cat "$scratch/out")"
 
 # As a user other than root.
 as_other_user() {
