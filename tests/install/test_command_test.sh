@@ -46,8 +46,13 @@ grep -q "^ *the reason it failed$" "$scratch/out" || fail "in CI a failed test's
 as_other_user() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi
 }
+# The scripts it runs, copied where that user can read them: a checkout may be
+# private to its owner.
+mkdir -p "$scratch/checkout/scripts"
+cp "$top/scripts/test.sh" "$top/scripts/deps.sh" "$scratch/checkout/scripts/"
+chmod -R a+rX "$scratch/checkout"
 status=0
-as_other_user env ZAV_BUILD_DIR="$scratch/user" CI= sh "$top/scripts/test.sh" packages </dev/null >"$scratch/out" 2>&1 ||
+as_other_user env ZAV_BUILD_DIR="$scratch/user" CI= sh "$scratch/checkout/scripts/test.sh" packages </dev/null >"$scratch/out" 2>&1 ||
   status=$?
 [ "$status" = 0 ] || fail "as another user the packages step ended with $status: $(cat "$scratch/out")"
 [ "$(cat "$scratch/out")" = "PASS  Debian packages the build and the tests need, all present
