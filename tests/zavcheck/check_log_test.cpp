@@ -114,6 +114,15 @@ TEST(OpenFailureReason, SaysWhyInPlainWords) {
   }
 }
 
+// The clock the log reads. std::time() reads the kernel's coarse clock, which
+// lags it by up to a tick: near the turn of a second a record stamped just
+// before that call could seem to come from its future.
+std::time_t now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec;
+}
+
 // The record's time stamp is the local time at the write: it lies between the
 // stamps taken just before and just after.
 void expect_record(const std::string& record, const std::string& OUT, std::time_t before,
@@ -134,11 +143,11 @@ TEST(CheckLog, CreatesTheLogAndAppendsOneRecordPerLine) {
   CheckLog log(name);
   ASSERT_TRUE(log.open()) << log.failure();
   EXPECT_EQ(read_file(name), "");
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = now();
   log.write_record("GOOD   cat dog");
   const std::string first = read_file(name);  // on disk before anything else happens
   log.write_record(" BAD   cat xyzzy*");
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   log.close();
 
   const std::string bytes = read_file(name);
@@ -154,12 +163,12 @@ TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
   write_file(name, earlier);
   CheckLog log(name);
   ASSERT_TRUE(log.open()) << log.failure();
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = now();
   log.write_record("GOOD   dog");
   log.close();
   const std::string bytes = read_file(name);
   ASSERT_EQ(bytes.substr(0, earlier.size()), earlier);
-  expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, std::time(nullptr));
+  expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, now());
 }
 
 // Only a plain file in the folder is a log: whatever else bears its name is
@@ -444,13 +453,13 @@ TEST(CheckLog, WritesKeptRecordsTogether) {
   const std::string name = (dir / "zavcheck.log").string();
   CheckLog log(name);
   ASSERT_TRUE(log.open());
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = now();
   log.add_record("GOOD   cat");
   log.add_record(" BAD   xyzzy*");
   EXPECT_EQ(read_file(name), "");  // kept until written
   log.write_records();
   const std::string bytes = read_file(name);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   const std::size_t first = TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size();
   expect_record(bytes.substr(0, first), "GOOD   cat", before, after);
   expect_record(bytes.substr(first), " BAD   xyzzy*", before, after);
