@@ -33,9 +33,10 @@ static_assert(zav::LISTED < '!' && zav::NOT_LISTED < '!');
 bool is_answer(char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(zav::NOT_LISTED); }
 
 // Copies the word from AT, up to its answer, to OUT and moves OUT past it; returns the
-// answer's place. With SSE2 a word shorter than 16 bytes is one step, where a loop over
-// its bytes would be mispredicted at its end; the step writes up to COPY_SLACK bytes
-// past the word, into room that the verdict text keeps for it.
+// answer's place. Bytes up to END may be read, however far past the answer: with SSE2
+// a word shorter than 16 bytes is one step, where a loop over its bytes would be
+// mispredicted at its end; the step writes up to COPY_SLACK bytes past the word, into
+// room that the verdict text keeps for it.
 constexpr std::size_t COPY_SLACK = 16;
 [[gnu::always_inline]] inline const char* copy_word(const char* at, const char* end, char*& out) {
 #if defined(__SSE2__)
@@ -133,9 +134,12 @@ bool LineChecks::make_verdict(Verdict& verdict) {
     char* const begin = verdict.OUT.data();
     char* out = begin + GOOD_PREFIX.size();
     const char* const end = words.data() + words.size();
+    // The words of the lines after this one may be read too: a line of one short word
+    // is then one step as well.
+    const char* const readable_end = words_.data() + words_.size();
     for (const char* at = words.data(); at != end;) {
       *out++ = ' ';
-      at = copy_word(at, end, out);
+      at = copy_word(at, readable_end, out);
       if (*at++ == zav::NOT_LISTED) {
         *out++ = REJECTION_MARK;
         verdict.good = false;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "common/fatal.h"
 #include "common/write_all.h"
@@ -75,8 +76,14 @@ std::string open_failure_reason(std::string_view name, int error, std::optional<
   }
 }
 
-CheckLog::CheckLog(std::string name, char time_separator)
-    : name_(std::move(name)), time_separator_(time_separator) {}
+std::time_t clock_second() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
+  return now.tv_sec;
+}
+
+CheckLog::CheckLog(std::string name, char time_separator, std::time_t (*clock)())
+    : name_(std::move(name)), time_separator_(time_separator), clock_(clock) {}
 
 CheckLog::~CheckLog() {
   if (fd_ >= 0) ::close(fd_);
@@ -121,15 +128,54 @@ bool CheckLog::open() {
   return true;
 }
 
+// A clock read costs as much as the rest of a short line's record, so records
+// share one: stamped with the second of the last read, they are confirmed by the
+// next, taken at least this often and before every write. When that read gives the
+// same second, every record made between the two was made in it.
+constexpr std::size_t RECORDS_PER_CLOCK_READ = 64;
+
 void CheckLog::add_record(std::string_view OUT) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);  // whole seconds: the fraction is dropped, never rounded
-  if (now.tv_sec != stamped_second_) {
-    std::tm local{};
-    if (::localtime_r(&now.tv_sec, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
-    stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
-    stamped_second_ = now.tv_sec;
+  if (records_.empty() || unconfirmed_ == RECORDS_PER_CLOCK_READ) confirm_stamps();
+  if (unconfirmed_++ == 0) unconfirmed_from_ = records_.size();
+  append_record(OUT);
+}
+
+bool CheckLog::read_clock() {
+  const std::time_t now = clock_();
+  if (now == stamped_second_) return false;
+  std::tm local{};
+  if (::localtime_r(&now, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
+  stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
+  stamped_second_ = now;
+  return true;
+}
+
+void CheckLog::confirm_stamps() {
+  const std::size_t width = stamp_.size();
+  const bool moved_on = read_clock();
+  if (std::exchange(unconfirmed_, 0) == 0 || !moved_on) return;
+  // Some of them may have been made in the new second, and which is not known:
+  // each is stamped again with a read of its own, which comes after its making.
+  // Records end with CR LF, which no verdict text holds.
+  std::size_t from = unconfirmed_from_;
+  for (bool first = true; from != records_.size(); from = records_.find("\r\n", from) + 2, first = false) {
+    if (!first) (void)read_clock();
+    if (stamp_.size() != width) break;
+    std::copy(stamp_.begin(), stamp_.end(), records_.begin() + static_cast<std::ptrdiff_t>(from));
   }
+  if (from == records_.size()) return;
+  // The year has gained a digit: the records from here are made again.
+  const std::string made = records_.substr(from);
+  records_.resize(from);
+  for (std::size_t at = 0; at != made.size();) {
+    if (at != 0) (void)read_clock();
+    const std::size_t end = made.find("\r\n", at) + 2;
+    append_record(std::string_view(made).substr(at + width, end - 2 - at - width));
+    at = end;
+  }
+}
+
+void CheckLog::append_record(std::string_view OUT) {
   // Room for the whole record at once: appended in three steps, a record of a long
   // line would otherwise make the batch double its size and copy itself.
   records_.reserve(records_.size() + stamp_.size() + OUT.size() + 2);
@@ -175,6 +221,7 @@ off_t CheckLog::end_of_whole_records(off_t before) const {
 
 void CheckLog::write_records() {
   if (records_.empty()) return;
+  confirm_stamps();
   const off_t before = size_of_still_linked_log();
   int write_error = 0;
   int cut_error = 0;

@@ -22,9 +22,14 @@ inline constexpr std::string_view LOGFILE = "zavcheck.log";
 // st_mode bits) of what bears the name, when something does.
 std::string open_failure_reason(std::string_view name, int error, std::optional<mode_t> kind);
 
+// The second the records are stamped with: the real-time clock's, the fraction dropped.
+std::time_t clock_second();
+
 class CheckLog {
  public:
-  explicit CheckLog(std::string name = std::string(LOGFILE), char time_separator = ':');
+  // CLOCK gives the time now; another than clock_second is for tests.
+  explicit CheckLog(std::string name = std::string(LOGFILE), char time_separator = ':',
+                    std::time_t (*clock)() = clock_second);
   CheckLog(const CheckLog&) = delete;
   CheckLog& operator=(const CheckLog&) = delete;
   ~CheckLog();
@@ -48,7 +53,8 @@ class CheckLog {
 
   // For many lines at once: add_record stamps a record with the time now and keeps
   // it; write_records hands all kept records to the operating system in one
-  // write, held back from signals as write_record is.
+  // write, held back from signals as write_record is. A record's stamp is never
+  // earlier than its add_record, nor later than the write that takes it.
   void add_record(std::string_view OUT);
   void write_records();
 
@@ -67,6 +73,12 @@ class CheckLog {
   off_t end_of_whole_records(off_t before) const;
   // Ends the run with common::fatal: "<doing> the log file <name>: <error>".
   [[noreturn]] void fatal_log_error(std::string_view doing, int error) const;
+  // Reads the clock into stamp_; true when its second is not the one stamp_ had.
+  bool read_clock();
+  // Reads the clock, and stamps again the records stamped since the read before
+  // when the second has moved on meanwhile.
+  void confirm_stamps();
+  void append_record(std::string_view OUT);
 
   std::string name_;
   char time_separator_;
@@ -74,9 +86,14 @@ class CheckLog {
   dev_t device_ = 0;  // with inode_: the file that was opened
   ino_t inode_ = 0;
   std::string failure_;
+  std::time_t (*clock_)();
   std::string records_;                        // stamped, not yet written
   std::string stamp_;                          // the time stamp of stamped_second_
   std::optional<std::time_t> stamped_second_;  // none before the first record
+  // The records stamped since the clock was last read: how many, and where in
+  // records_ the first of them starts.
+  std::size_t unconfirmed_ = 0;
+  std::size_t unconfirmed_from_ = 0;
 };
 
 }  // namespace zavcheck

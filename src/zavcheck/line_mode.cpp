@@ -176,6 +176,8 @@ class LineRun {
       if (verdicts_.empty()) {
         drop_marks(verdict_.OUT);
         verdicts_.swap(verdict_.OUT);
+      } else if (verdict_.good) {
+        verdicts_ += verdict_.OUT;  // no word rejected, no mark to leave out
       } else {
         append_shown(verdicts_, verdict_.OUT);
       }

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,78 @@ TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
   const std::string bytes = read_file(name);
   ASSERT_EQ(bytes.substr(0, earlier.size()), earlier);
   expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, now());
+}
+
+// A clock the test moves: records are stamped with it.
+std::time_t test_clock_second = 0;
+std::time_t test_clock() { return test_clock_second; }
+
+std::string stamp_of(std::time_t second) {
+  std::tm local{};
+  localtime_r(&second, &local);
+  return FORMATDATETIME(TIME_STAMP_PATTERN, local, ':');
+}
+
+// RECORDS added from the second START on, the clock moving on a second before each
+// add at TURNS (counted from 0), then written. Each record's stamp must be the
+// second of its add or a later one, never one later than its write, and the
+// records must come whole and in order.
+void expect_stamps_across_turns(std::time_t start, std::size_t records, const std::vector<std::size_t>& turns) {
+  TempDir dir;
+  const std::string name = (dir / "zavcheck.log").string();
+  CheckLog log(name, ':', test_clock);
+  ASSERT_TRUE(log.open());
+  test_clock_second = start;
+  std::vector<std::time_t> added_in;
+  for (std::size_t i = 0; i < records; ++i) {
+    test_clock_second += static_cast<std::time_t>(std::count(turns.begin(), turns.end(), i));
+    log.add_record("GOOD   w" + std::to_string(i));
+    added_in.push_back(test_clock_second);
+  }
+  log.write_records();
+  std::map<std::string, std::time_t> second_of;
+  for (std::time_t second = start; second <= test_clock_second; ++second) second_of[stamp_of(second)] = second;
+  const std::string bytes = read_file(name);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string body = "GOOD   w" + std::to_string(i) + "\r\n";
+    const std::size_t end = bytes.find(body, from);
+    ASSERT_NE(end, std::string::npos) << "record " << i;
+    const auto stamp = second_of.find(bytes.substr(from, end - from));
+    ASSERT_NE(stamp, second_of.end()) << "record " << i << ": " << bytes.substr(from, end - from);
+    EXPECT_GE(stamp->second, added_in[i]) << "record " << i << " stamped before its check";
+    from = end + body.size();
+  }
+  EXPECT_EQ(from, bytes.size());
+}
+
+// Records share clock reads; a turn of the second anywhere among them, or
+// several, still stamps none of them with a second before it was made.
+TEST(CheckLog, StampsEveryRecordWithTheSecondOfItsCheck) {
+  const std::vector<std::vector<std::size_t>> cases = {
+      {}, {1}, {2}, {63}, {64}, {65}, {100}, {127}, {128}, {199}, {5, 6}, {70, 70, 71, 90}, {1, 2, 3, 64, 65, 66},
+  };
+  for (const auto& turns : cases) {
+    SCOPED_TRACE(::testing::PrintToString(turns));
+    expect_stamps_across_turns(1'800'000'000, 200, turns);
+  }
+}
+
+// The year 10000 makes the stamp a character longer: records stamped before the
+// turn and stamped again after it are whole.
+TEST(CheckLog, StampsAgainAcrossTheTurnOfTheYear10000) {
+  std::time_t last_of_9999 = 253'402'300'799 - 14 * 3600;  // 9999-12-31 23:59:59 somewhere
+  const auto year_of = [](std::time_t second) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    return local.tm_year + 1900;
+  };
+  while (year_of(last_of_9999 + 1) == 9999) ++last_of_9999;
+  ASSERT_EQ(stamp_of(last_of_9999 + 1).size(), TIME_STAMP_WIDTH + 1);
+  for (const auto& turns : std::vector<std::vector<std::size_t>>{{1}, {30}, {64}}) {
+    SCOPED_TRACE(::testing::PrintToString(turns));
+    expect_stamps_across_turns(last_of_9999, 100, turns);
+  }
 }
 
 // Only a plain file in the folder is a log: whatever else bears its name is
