@@ -44,6 +44,10 @@ extern const std::size_t DAWG_SIZE;
 // Beside each node that begins a sibling list, the letters of the list: bit L is set
 // when the list holds the letter a + L (0 for the other nodes). DAWG_SIZE words.
 extern const std::uint32_t DAWG_LETTERS[];
+// For every beginning of three letters a to z, at ((first * 26) + second) * 26 + third
+// (a being 0): the node word of its third letter, or 0 when no listed word begins so.
+inline constexpr std::size_t AFTER_THREE_SIZE = 26 * 26 * 26;
+extern const std::uint32_t DAWG_AFTER_THREE[];
 
 // The word list the table was made from, for the banner.
 extern const char* const WORDLIST_NAME;

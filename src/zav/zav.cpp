@@ -121,19 +121,39 @@ struct Walk {
   return at;
 }
 
+// A byte's place in the alphabet, a being 0; 26 or more for any byte but a to z.
+[[gnu::always_inline]] inline unsigned alphabet_place(char c) { return static_cast<unsigned char>(c) - unsigned{'a'}; }
+
 // The words of a run, taken one after another.
 class Words {
  public:
-  explicit Words(std::span<char> run) : at_(run.data()), end_(run.data() + run.size()) {}
+  Words(std::span<char> run, AfterThree after_three)
+      : at_(run.data()), end_(run.data() + run.size()), after_three_(after_three) {}
 
   // Starts the walk of the next word that needs one into WALK; the words that need
-  // none (not beginning with a to z) get their answer here. False when no word is left.
+  // none (not beginning with a to z, or with three letters that begin no listed word)
+  // get their answer here. False when no word is left.
   [[gnu::always_inline]] bool take(const Lists& lists, Walk& walk) {
     for (;;) {
       char* const word = at_;
       char* const zero = find_zero(word, end_);
       if (zero == end_) return false;  // no word, or bytes without the zero of one
       at_ = zero + 1;
+      // A word's first three letters are one read of the index: the lists near the
+      // root are long, and the steps through them the dearest.
+      if (zero - word >= 3) {
+        const unsigned first = alphabet_place(word[0]), second = alphabet_place(word[1]),
+                       third = alphabet_place(word[2]);
+        if (first < 26 && second < 26 && third < 26) {
+          walk = {word + 3, after_three_[(first * 26 + second) * 26 + third], zero};
+          if (walk.word != 0) {
+            lists.prefetch(child_of(walk.word));
+            return true;
+          }
+          *zero = NOT_LISTED;
+          continue;
+        }
+      }
       // The first letter's node is found by position.
       const auto first = static_cast<unsigned char>(word[0]);
       if (first >= 0x61 && first <= 0x7A) {
@@ -148,13 +168,14 @@ class Words {
  private:
   char* at_;
   char* const end_;
+  AfterThree after_three_;
 };
 
 // The walks of every word of RUN, one letter of each in turn; a walk that has its
 // answer gives its place to the next word at once.
 template <std::uint32_t (*COUNT)(std::uint32_t)>
-[[gnu::always_inline]] inline void walk_words(const Lists& lists, std::span<char> run) {
-  Words words(run);
+[[gnu::always_inline]] inline void walk_words(const Lists& lists, AfterThree after_three, std::span<char> run) {
+  Words words(run, after_three);
   std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
   std::size_t under_way = 0;
   while (under_way < walks.size() && words.take(lists, walks[under_way])) ++under_way;
@@ -182,34 +203,40 @@ template <std::uint32_t (*COUNT)(std::uint32_t)>
   }
 }
 
-void walk_words_portable(const Lists& lists, std::span<char> run) { walk_words<count_portable>(lists, run); }
+void walk_words_portable(const Lists& lists, AfterThree after_three, std::span<char> run) {
+  walk_words<count_portable>(lists, after_three, run);
+}
 
 [[gnu::target("popcnt")]] std::uint32_t count_popcnt(std::uint32_t set) {
   return static_cast<std::uint32_t>(__builtin_popcount(set));
 }
 
 // The same walk where the processor counts bits in one instruction.
-[[gnu::target("popcnt")]] void walk_words_popcnt(const Lists& lists, std::span<char> run) {
-  walk_words<count_popcnt>(lists, run);
+[[gnu::target("popcnt")]] void walk_words_popcnt(const Lists& lists, AfterThree after_three, std::span<char> run) {
+  walk_words<count_popcnt>(lists, after_three, run);
 }
 
 }  // namespace
 
 bool walk(std::span<const std::uint32_t> table, const char* W) { return walk_word<scan_windows>(Nodes(table), W); }
 
-void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters, std::span<char> run) {
+void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters, AfterThree after_three,
+              std::span<char> run) {
   // The count in one instruction is a tenth faster than the portable one (bench/lookup.sh).
   static const bool popcnt = __builtin_cpu_supports("popcnt");
-  (popcnt ? walk_words_popcnt : walk_words_portable)(Lists(table, letters), run);
+  (popcnt ? walk_words_popcnt : walk_words_portable)(Lists(table, letters), after_three, run);
 }
 
 void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters,
-                       std::span<char> run) {
-  walk_words_portable(Lists(table, letters), run);
+                       AfterThree after_three, std::span<char> run) {
+  walk_words_portable(Lists(table, letters), after_three, run);
 }
 
 bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
 
-void VALID_RUN(std::span<char> run) { walk_run(std::span(DAWG, DAWG_SIZE), std::span(DAWG_LETTERS, DAWG_SIZE), run); }
+void VALID_RUN(std::span<char> run) {
+  walk_run(std::span(DAWG, DAWG_SIZE), std::span(DAWG_LETTERS, DAWG_SIZE), AfterThree(DAWG_AFTER_THREE, AFTER_THREE_SIZE),
+           run);
+}
 
 }  // namespace zav

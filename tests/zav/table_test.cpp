@@ -67,6 +67,12 @@ TEST_F(ProgramTable, CarriesTheLetterSetsOfItsLists) {
   EXPECT_TRUE(std::equal(sets.begin(), sets.end(), zav::DAWG_LETTERS));
 }
 
+TEST_F(ProgramTable, CarriesTheIndexOfItsBeginningsOfThreeLetters) {
+  const std::vector<std::uint32_t> index = zavgen::after_three_letters(table());
+  ASSERT_EQ(index.size(), zav::AFTER_THREE_SIZE);
+  EXPECT_TRUE(std::equal(index.begin(), index.end(), zav::DAWG_AFTER_THREE));
+}
+
 TEST_F(ProgramTable, AcceptsEveryListedWord) {
   const std::vector<bool> answers = run_answers(*words_);
   const auto rejected_in_run = std::count(answers.begin(), answers.end(), false);

@@ -30,13 +30,17 @@ struct Walker {
   bool (*walk)(std::span<const std::uint32_t>, const char*);
 };
 
-// The runs' walks over TABLE and its letter sets, made from it as the generator makes
-// them: with the processor's count of bits, and with the portable one.
+// The runs' walks over TABLE, its letter sets and its index of beginnings, made from it
+// as the generator makes them: with the processor's count of bits, and with the
+// portable one.
 void walk_run(std::span<const std::uint32_t> table, std::span<char> run) {
-  zav::walk_run(table, zavgen::letter_sets(table), run);
+  const Table after_three = zavgen::after_three_letters(table);
+  zav::walk_run(table, zavgen::letter_sets(table), zav::AfterThree(after_three.data(), after_three.size()), run);
 }
 void walk_run_portable(std::span<const std::uint32_t> table, std::span<char> run) {
-  zav::walk_run_portable(table, zavgen::letter_sets(table), run);
+  const Table after_three = zavgen::after_three_letters(table);
+  zav::walk_run_portable(table, zavgen::letter_sets(table), zav::AfterThree(after_three.data(), after_three.size()),
+                         run);
 }
 
 // A run's walk of one word, its answer read from the place of its zero.
@@ -241,20 +245,33 @@ TEST_P(EveryPath, BothWalksAnswerForEveryBeginningFollowedByEveryByte) {
   followed("");
   for_each_beginning(words, followed);
   EXPECT_EQ(wrong, 0u);
+  // The runs start a word at its fourth letter from the index of beginnings: every
+  // three letters, and each followed by every letter, beginnings of listed words or not.
+  std::deque<std::string> three_letters;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) {
+      for (char c = 'a'; c <= 'z'; ++c) {
+        three_letters.push_back({a, b, c});
+        for (char d = 'a'; d <= 'z'; ++d) three_letters.push_back({a, b, c, d});
+      }
+    }
+  }
 
   // The same words walked side by side as one run: each gets its own word's answer in
   // place of its zero, whatever the walks beside it do.
   for (const auto run_walk : {walk_run, walk_run_portable}) {
-    std::string run;
-    for (const std::string& word : asked) run += word + '\0';
-    run_walk(table, run);
-    std::size_t at = 0;
-    for (const std::string& word : asked) {
-      const char answer = run[at + word.size()];
-      if (answer != (listed(word) ? zav::LISTED : zav::NOT_LISTED) && ++wrong <= 10) {
-        ADD_FAILURE() << '"' << word << "\": side by side";
+    for (const auto* words_of_run : {&asked, &three_letters}) {
+      std::string run;
+      for (const std::string& word : *words_of_run) run += word + '\0';
+      run_walk(table, run);
+      std::size_t at = 0;
+      for (const std::string& word : *words_of_run) {
+        const char answer = run[at + word.size()];
+        if (answer != (listed(word) ? zav::LISTED : zav::NOT_LISTED) && ++wrong <= 10) {
+          ADD_FAILURE() << '"' << word << "\": side by side";
+        }
+        at += word.size() + 1;
       }
-      at += word.size() + 1;
     }
   }
   EXPECT_EQ(wrong, 0u);

@@ -11,6 +11,7 @@
 #include "hand_list.h"
 #include "process.h"
 #include "temp_dir.h"
+#include "zav/table.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
   const std::string bytes = read_file(bytes_);
-  EXPECT_EQ(bytes.size(), 41u * 4 * 2);  // the node words, then the letter sets of the lists
+  // The node words, the letter sets of the lists, then the index of the beginnings of three letters.
+  EXPECT_EQ(bytes.size(), 41u * 4 * 2 + zav::AFTER_THREE_SIZE * 4);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x80\x61\x00\x00\x00\x62", 8));  // "a", a word, then b
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
   EXPECT_FALSE(fs::exists(bytes_.string() + ".tmp"));

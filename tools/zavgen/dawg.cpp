@@ -538,6 +538,29 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
   }
 }
 
+std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> table) {
+  // The node word of LETTER in the list of WORD's children, or 0.
+  const auto child = [&](std::uint32_t word, unsigned letter) -> std::uint32_t {
+    const char c = static_cast<char>(FIRST_LETTER + letter);
+    for (std::size_t n = child_of(word); n != 0 && n < table.size(); ++n) {
+      if (letter_of(table[n]) == c) return table[n];
+      if (has_nodeend(table[n])) break;
+    }
+    return 0;
+  };
+  std::vector<std::uint32_t> index(zav::AFTER_THREE_SIZE, 0);
+  for (unsigned first = 0; first < ROOT_SIZE && first < table.size(); ++first) {
+    for (unsigned second = 0; second < ROOT_SIZE; ++second) {
+      const std::uint32_t after_two = child(table[first], second);
+      if (after_two == 0) continue;
+      for (unsigned third = 0; third < ROOT_SIZE; ++third) {
+        index[(first * ROOT_SIZE + second) * ROOT_SIZE + third] = child(after_two, third);
+      }
+    }
+  }
+  return index;
+}
+
 std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table) {
   std::vector<std::uint32_t> sets(table.size(), 0);
   std::vector<bool> done(table.size(), false);

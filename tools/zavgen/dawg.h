@@ -70,6 +70,13 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 // begins no list, so that any table has its sets.
 std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table);
 
+// The node word of every beginning of three letters a to z in TABLE, for the lookup to
+// start a word at its fourth letter: zav::AFTER_THREE_SIZE entries, laid out as
+// zav::DAWG_AFTER_THREE's, 0 where no listed word begins so. A list is read up to its
+// NODEEND or the table's end, and a child index outside the table leads nowhere, so
+// that any table has its index.
+std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> table);
+
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
 // TABLE must have passed check_table; LIST must be one that build accepts.
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list);

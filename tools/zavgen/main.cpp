@@ -143,6 +143,7 @@ void run(const std::string& list, const std::string& output, const std::string& 
   OutputFile bytes(bytes_path);
   bytes.write(zavgen::table_bytes(built.table));
   bytes.write(zavgen::table_bytes(zavgen::letter_sets(built.table)));
+  bytes.write(zavgen::table_bytes(zavgen::after_three_letters(built.table)));
   OutputFile source(output);
   // The source names the bytes by their absolute path: the assembler finds no other.
   zavgen::write_table_source(built.table.size(), std::filesystem::absolute(bytes_path).string(), name, rights,

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "zav/table.h"
+
 namespace zavgen {
 namespace {
 
@@ -16,10 +18,12 @@ void append_octal(std::string& to, unsigned char code) {
   to += OCTAL[code & 7];
 }
 
-// The symbols of zav::DAWG and zav::DAWG_LETTERS, namespace-scope arrays, under the
-// Itanium C++ ABI that the program's targets follow; a symbol of any other name would fail the link.
+// The symbols of zav::DAWG, zav::DAWG_LETTERS and zav::DAWG_AFTER_THREE, namespace-scope
+// arrays, under the Itanium C++ ABI that the program's targets follow; a symbol of any
+// other name would fail the link.
 constexpr std::string_view DAWG_SYMBOL = "_ZN3zav4DAWGE";
 constexpr std::string_view LETTERS_SYMBOL = "_ZN3zav12DAWG_LETTERSE";
+constexpr std::string_view AFTER_THREE_SYMBOL = "_ZN3zav16DAWG_AFTER_THREEE";
 
 }  // namespace
 
@@ -68,12 +72,12 @@ void write_table_source(std::size_t size, const std::string& bytes, std::string_
       "// Made by zavgen from the word list; every build makes it again.\n"
       "#include \"zav/table.h\"\n\n"
       "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n\n"
-      "// The node words, then the letter sets of the lists, read by the assembler from the\n"
-      "// generator's file as they are.\n"
+      "// The node words, the letter sets of the lists and the index of the beginnings of three\n"
+      "// letters, read by the assembler from the generator's file as they are.\n"
       "asm(";
-  const std::string length = std::to_string(size * 4);
-  auto define = [&](std::string_view symbol_name, std::size_t skip) {
+  auto define = [&](std::string_view symbol_name, std::size_t skip, std::size_t entries) {
     const std::string symbol(symbol_name);
+    const std::string length = std::to_string(entries * 4);
     for (const std::string& line :
          std::initializer_list<std::string>{".section .rodata." + symbol + ",\"a\"", ".balign 64", ".globl " + symbol,
                                             ".type " + symbol + ", @object", ".size " + symbol + ", " + length,
@@ -82,8 +86,9 @@ void write_table_source(std::size_t size, const std::string& bytes, std::string_
       source += "\n    " + string_literal(line + '\n');
     }
   };
-  define(DAWG_SYMBOL, 0);
-  define(LETTERS_SYMBOL, size * 4);
+  define(DAWG_SYMBOL, 0, size);
+  define(LETTERS_SYMBOL, size * 4, size);
+  define(AFTER_THREE_SYMBOL, size * 8, zav::AFTER_THREE_SIZE);
   source += ");\n\nnamespace zav {\n\n";
   source += "const std::size_t DAWG_SIZE = " + std::to_string(size) + ";\n\n";
   source += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";

@@ -1,7 +1,8 @@
-// The table as the program compiles it in: its node words and its lists' letter sets
-// as raw bytes in a file of their own, and a small C++ source that has the assembler
-// take them in as they are (.incbin) under the names zav::DAWG and zav::DAWG_LETTERS,
-// beside the list's name, rights holder and size.
+// The table as the program compiles it in: its node words, its lists' letter sets and
+// the index of its beginnings of three letters as raw bytes in a file of their own, and
+// a small C++ source that has the assembler take them in as they are (.incbin) under
+// the names zav::DAWG, zav::DAWG_LETTERS and zav::DAWG_AFTER_THREE, beside the list's
+// name, rights holder and size.
 // The bytes go in as a block, so that the table's translation unit compiles in a
 // blink rather than parsing a literal for every node word.
 #pragma once
@@ -23,8 +24,9 @@ std::string table_bytes(std::span<const std::uint32_t> table);
 std::string table_bytes_path(const std::string& source);
 
 // Hands the source to OUT, piece by piece. It defines zav::DAWG from the SIZE node
-// words in the file BYTES (an absolute path) and zav::DAWG_LETTERS from the SIZE
-// words after them, DAWG_SIZE, and the word list's
+// words in the file BYTES (an absolute path), zav::DAWG_LETTERS from the SIZE words
+// after them and zav::DAWG_AFTER_THREE from the zav::AFTER_THREE_SIZE words after
+// those, DAWG_SIZE, and the word list's
 // WORDLIST_NAME, WORDLIST_RIGHTS, WORDLIST_WORDS and
 // WORDLIST_SHA256 (SHA256, the digest of its words one a line, in hexadecimal).
 void write_table_source(std::size_t size, const std::string& bytes, std::string_view name,
