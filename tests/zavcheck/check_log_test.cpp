@@ -227,6 +227,22 @@ TEST(CheckLog, StampsEveryRecordWithTheSecondOfItsCheck) {
   }
 }
 
+// At the keyboard each record is written on its own, minutes apart: none takes the
+// second of the record before.
+TEST(CheckLog, StampsARecordWrittenAfterAWaitWithItsOwnSecond) {
+  TempDir dir;
+  const std::string name = (dir / "zavcheck.log").string();
+  CheckLog log(name, ':', test_clock);
+  ASSERT_TRUE(log.open());
+  std::string expected;
+  for (const std::time_t second : {1'800'000'000, 1'800'000'300, 1'800'000'301, 1'800'003'900}) {
+    test_clock_second = second;
+    log.write_record("GOOD   cat");
+    expected += stamp_of(second) + "GOOD   cat\r\n";
+  }
+  EXPECT_EQ(read_file(name), expected);
+}
+
 // The year 10000 makes the stamp a character longer: records stamped before the
 // turn and stamped again after it are whole.
 TEST(CheckLog, StampsAgainAcrossTheTurnOfTheYear10000) {
