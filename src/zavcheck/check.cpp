@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <span>
 
 #if defined(__SSE2__)
@@ -146,8 +147,9 @@ bool LineChecks::make_verdict(Verdict& verdict) {
       }
     }
     verdict.OUT.resize(static_cast<std::size_t>(out - begin));
-    const std::string_view prefix = verdict.good ? GOOD_PREFIX : BAD_PREFIX;
-    std::copy(prefix.begin(), prefix.end(), begin);
+    // Of one size, so that the copy is two moves rather than a call.
+    static_assert(GOOD_PREFIX.size() == BAD_PREFIX.size());
+    std::memcpy(begin, (verdict.good ? GOOD_PREFIX : BAD_PREFIX).data(), GOOD_PREFIX.size());
   }
   if (next_line_ == line_ends_.size()) {
     if (words_.capacity() > KEPT_ROOM) {

@@ -181,7 +181,8 @@ void CheckLog::append_record(std::string_view OUT) {
   records_.reserve(records_.size() + stamp_.size() + OUT.size() + 2);
   records_ += stamp_;
   records_ += OUT;
-  records_ += "\r\n";
+  records_ += '\r';  // a character at a time: no call to copy two bytes
+  records_ += '\n';
 }
 
 void CheckLog::write_record(std::string_view OUT) {
