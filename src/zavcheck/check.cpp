@@ -116,40 +116,40 @@ void LineChecks::split_and_fold(std::string_view lines) {
 
 void LineChecks::look_up() { zav::VALID_RUN(words_); }
 
-bool LineChecks::make_verdict(Verdict& verdict) {
-  if (next_line_ == line_ends_.size()) return false;
+std::optional<LineAnswer> LineChecks::make_verdict(TextBuffer& OUT) {
+  if (next_line_ == line_ends_.size()) return std::nullopt;
   const std::size_t from = next_line_ == 0 ? 0 : line_ends_[next_line_ - 1];
   const std::string_view words(words_.data() + from, line_ends_[next_line_] - from);
   ++next_line_;
-  // Each word and its answer become a space, the word and a mark when it is rejected:
-  // at most half as much again as the words and answers, as for "q q q". A long line's
-  // room is counted instead, so that its text takes no more memory than it needs.
-  verdict.good = true;
-  if (words.empty()) {
-    verdict.OUT.clear();
-  } else {
+  LineAnswer answer = LineAnswer::NO_WORD;
+  if (!words.empty()) {
+    // Each word and its answer become a space, the word and a mark when it is
+    // rejected: at most half as much again as the words and answers, as for "q q q".
+    // A long line's room is counted instead, so that its text takes no more memory
+    // than it needs.
     const std::size_t room = words.size() < COUNTED_ROOM_FROM
                                  ? words.size() + words.size() / 2
                                  : words.size() + static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
-    verdict.OUT.resize(GOOD_PREFIX.size() + room + COPY_SLACK);
-    char* const begin = verdict.OUT.data();
+    char* const begin = OUT.room(GOOD_PREFIX.size() + room + COPY_SLACK);
     char* out = begin + GOOD_PREFIX.size();
     const char* const end = words.data() + words.size();
     // The words of the lines after this one may be read too: a line of one short word
     // is then one step as well.
     const char* const readable_end = words_.data() + words_.size();
+    bool good = true;
     for (const char* at = words.data(); at != end;) {
       *out++ = ' ';
       at = copy_word(at, readable_end, out);
       if (*at++ == zav::NOT_LISTED) {
         *out++ = REJECTION_MARK;
-        verdict.good = false;
+        good = false;
       }
     }
-    verdict.OUT.resize(static_cast<std::size_t>(out - begin));
     // Of one size, so that the copy is two moves rather than a call.
     static_assert(GOOD_PREFIX.size() == BAD_PREFIX.size());
-    std::memcpy(begin, (verdict.good ? GOOD_PREFIX : BAD_PREFIX).data(), GOOD_PREFIX.size());
+    std::memcpy(begin, (good ? GOOD_PREFIX : BAD_PREFIX).data(), GOOD_PREFIX.size());
+    OUT.keep_until(out);
+    answer = good ? LineAnswer::GOOD : LineAnswer::BAD;
   }
   if (next_line_ == line_ends_.size()) {
     if (words_.capacity() > KEPT_ROOM) {
@@ -160,7 +160,7 @@ bool LineChecks::make_verdict(Verdict& verdict) {
       next_line_ = 0;
     }
   }
-  return true;
+  return answer;
 }
 
 void LineChecks::release() {
@@ -173,21 +173,17 @@ void check_line(std::string_view TOCHECK, Verdict& verdict) {
   LineChecks checks;
   checks.split_and_fold(TOCHECK);
   checks.look_up();
-  if (!checks.make_verdict(verdict)) verdict = Verdict{};
-  verdict.shown.clear();
-  append_shown(verdict.shown, verdict.OUT);
+  TextBuffer OUT;
+  const std::optional<LineAnswer> answer = checks.make_verdict(OUT);
+  verdict.OUT = OUT.view();
+  verdict.good = answer != LineAnswer::BAD;
+  drop_marks(OUT, 0);
+  verdict.shown = OUT.view();
 }
 
-void append_shown(std::string& to, std::string_view OUT) {
-  // A piece at a time between the marks, which are few: most words are in the list.
-  for (std::size_t from = 0;;) {
-    const std::size_t mark = OUT.find(REJECTION_MARK, from);
-    to.append(OUT.substr(from, mark - from));
-    if (mark == std::string_view::npos) return;
-    from = mark + 1;
-  }
+void drop_marks(TextBuffer& text, std::size_t from) {
+  char* const begin = text.data() + from;
+  text.keep_until(std::remove(begin, text.data() + text.size(), REJECTION_MARK));
 }
-
-void drop_marks(std::string& OUT) { std::erase(OUT, REJECTION_MARK); }
 
 }  // namespace zavcheck

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "zavcheck/text_buffer.h"
 
 namespace zavcheck {
 
@@ -14,17 +17,20 @@ inline constexpr std::string_view BAD_PREFIX = " BAD  ";
 inline constexpr std::string_view GOOD_PREFIX = "GOOD  ";
 inline constexpr char REJECTION_MARK = '*';
 
-// The verdict of one line.
+// The verdict of one line typed at the keyboard.
 struct Verdict {
   // The verdict prefix, then for every word a space, the word, and the rejection
   // mark when the word is not in the list: what the log keeps. Empty for a line
   // without a word.
   std::string OUT;
   // The same without the rejection marks, which the screen shows: the players learn
-  // the line's verdict, but not which word failed. Made by check_line only.
+  // the line's verdict, but not which word failed.
   std::string shown;
   bool good = true;
 };
+
+// What the verdict of a line says.
+enum class LineAnswer { NO_WORD, GOOD, BAD };
 
 // Lines of any bytes, checked together. Every word of a line is checked, in order,
 // repeated words included. The letters A to Z are folded to a to z; the words are
@@ -41,10 +47,11 @@ class LineChecks {
   // Step 2: looks up every word kept, all together.
   void look_up();
 
-  // Step 3: the verdict of the next line kept, in the order they came, into VERDICT
-  // (its OUT and good; OUT's buffer is reused). False when every line has had its
-  // verdict; the memory a long line took is given back before the last verdict returns.
-  bool make_verdict(Verdict& verdict);
+  // Step 3: the verdict of the next line kept, in the order they came: its verdict
+  // text (Verdict::OUT) appended to OUT, nothing for a line without a word. Nothing
+  // when every line has had its verdict; the memory a long line took is given back
+  // before the last verdict returns.
+  std::optional<LineAnswer> make_verdict(TextBuffer& OUT);
 
   // How many lines have been kept and not yet had their verdict.
   std::size_t lines_waiting() const { return line_ends_.size() - next_line_; }
@@ -64,9 +71,8 @@ class LineChecks {
 // Fills `verdict`, reusing its buffers.
 void check_line(std::string_view TOCHECK, Verdict& verdict);
 
-// The shown form of a verdict text, OUT without its rejection marks: appended to
-// `to`, or made in place.
-void append_shown(std::string& to, std::string_view OUT);
-void drop_marks(std::string& OUT);
+// The shown form of the verdict text that takes up the end of TEXT from FROM on: its
+// rejection marks dropped.
+void drop_marks(TextBuffer& text, std::size_t from);
 
 }  // namespace zavcheck

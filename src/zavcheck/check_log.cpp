@@ -134,6 +134,9 @@ bool CheckLog::open() {
 // same second, every record made between the two was made in it.
 constexpr std::size_t RECORDS_PER_CLOCK_READ = 64;
 
+// The room the kept records may go on holding once written: more than a read's worth.
+constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
+
 void CheckLog::add_record(std::string_view OUT) {
   if (records_.empty() || unconfirmed_ == RECORDS_PER_CLOCK_READ) confirm_stamps();
   if (unconfirmed_++ == 0) unconfirmed_from_ = records_.size();
@@ -157,16 +160,17 @@ void CheckLog::confirm_stamps() {
   // Some of them may have been made in the new second, and which is not known:
   // each is stamped again with a read of its own, which comes after its making.
   // Records end with CR LF, which no verdict text holds.
+  const std::string_view records = records_.view();
   std::size_t from = unconfirmed_from_;
-  for (bool first = true; from != records_.size(); from = records_.find("\r\n", from) + 2, first = false) {
+  for (bool first = true; from != records.size(); from = records.find("\r\n", from) + 2, first = false) {
     if (!first) (void)read_clock();
     if (stamp_.size() != width) break;
-    std::copy(stamp_.begin(), stamp_.end(), records_.begin() + static_cast<std::ptrdiff_t>(from));
+    std::memcpy(records_.data() + from, stamp_.data(), width);
   }
-  if (from == records_.size()) return;
+  if (from == records.size()) return;
   // The year has gained a digit: the records from here are made again.
-  const std::string made = records_.substr(from);
-  records_.resize(from);
+  const std::string made(records.substr(from));
+  records_.keep_until(records_.data() + from);
   for (std::size_t at = 0; at != made.size();) {
     if (at != 0) (void)read_clock();
     const std::size_t end = made.find("\r\n", at) + 2;
@@ -176,13 +180,20 @@ void CheckLog::confirm_stamps() {
 }
 
 void CheckLog::append_record(std::string_view OUT) {
-  // Room for the whole record at once: appended in three steps, a record of a long
-  // line would otherwise make the batch double its size and copy itself.
-  records_.reserve(records_.size() + stamp_.size() + OUT.size() + 2);
-  records_ += stamp_;
-  records_ += OUT;
-  records_ += '\r';  // a character at a time: no call to copy two bytes
-  records_ += '\n';
+  // The whole record in one room, written with sizes the compiler knows where it can:
+  // for a short line the copies are then moves rather than calls.
+  char* out = records_.room(stamp_.size() + OUT.size() + 2);
+  if (stamp_.size() == TIME_STAMP_WIDTH) {
+    std::memcpy(out, stamp_.data(), TIME_STAMP_WIDTH);
+  } else {
+    std::memcpy(out, stamp_.data(), stamp_.size());
+  }
+  out += stamp_.size();
+  if (!OUT.empty()) std::memcpy(out, OUT.data(), OUT.size());
+  out += OUT.size();
+  *out++ = '\r';
+  *out++ = '\n';
+  records_.keep_until(out);
 }
 
 void CheckLog::write_record(std::string_view OUT) {
@@ -216,7 +227,7 @@ off_t CheckLog::end_of_whole_records(off_t before) const {
   if (::fstat(fd_, &now) != 0 || now.st_size <= before) return before;
   const auto written = static_cast<std::size_t>(now.st_size - before);
   if (written < 2) return before;
-  const std::size_t last_end = records_.rfind("\r\n", std::min(written, records_.size()) - 2);
+  const std::size_t last_end = records_.view().rfind("\r\n", std::min(written, records_.size()) - 2);
   return last_end == std::string::npos ? before : before + static_cast<off_t>(last_end + 2);
 }
 
@@ -231,7 +242,7 @@ void CheckLog::write_records() {
     // back to the last whole one; then it acts, before any of their verdicts
     // is shown.
     const SignalsHeld held;
-    if (!common::write_all(fd_, records_)) {
+    if (!common::write_all(fd_, records_.view())) {
       write_error = errno;
       // A record is whole or absent: the part of one that reached the file goes
       // again, or the next run would glue its first record onto the fragment.
@@ -243,7 +254,12 @@ void CheckLog::write_records() {
                   "; its last record may be torn: " + std::strerror(cut_error));
   }
   if (write_error != 0) fatal_log_error("cannot write to", write_error);
-  records_.clear();
+  // What a long line's record took is given back; a read's worth stays for the next.
+  if (records_.capacity() > KEPT_ROOM) {
+    records_.release();
+  } else {
+    records_.clear();
+  }
 }
 
 void CheckLog::close() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "zavcheck/text_buffer.h"
 #include "zavcheck/time_stamp.h"
 
 namespace zavcheck {
@@ -87,7 +88,7 @@ class CheckLog {
   ino_t inode_ = 0;
   std::string failure_;
   std::time_t (*clock_)();
-  std::string records_;                        // stamped, not yet written
+  TextBuffer records_;                         // stamped, not yet written
   std::string stamp_;                          // the time stamp of stamped_second_
   std::optional<std::time_t> stamped_second_;  // none before the first record
   // The records stamped since the clock was last read: how many, and where in

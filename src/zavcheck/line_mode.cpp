@@ -16,6 +16,7 @@
 #include "common/fatal.h"
 #include "common/write_all.h"
 #include "zavcheck/check.h"
+#include "zavcheck/text_buffer.h"
 
 namespace zavcheck {
 namespace {
@@ -145,52 +146,59 @@ class LineRun {
     while (const std::optional<std::string_view> lines = input.take_lines(at_end)) checks_.split_and_fold(*lines);
     checks_.look_up();
     making_ = true;
-    while (checks_.make_verdict(verdict_)) keep();
+    keep_verdicts();
     making_ = false;
     log_.write_records();  // no verdict is written before its record has been handed to the system
-    write_verdicts(out_, verdicts_);
-    verdicts_.clear();
+    write_verdicts(out_, verdicts_.view());
+    // What a long line's verdict took is given back; a read's worth stays for the next.
+    if (verdicts_.capacity() > KEPT_ROOM) {
+      verdicts_.release();
+    } else {
+      verdicts_.clear();
+    }
   }
 
   [[noreturn]] void out_of_memory() {
     // The line that did not fit: while verdicts are made, the one after those done;
     // before, the one after those done and those split.
     const std::uint64_t line = lines_ + (making_ ? 0 : checks_.lines_waiting()) + 1;
-    // Given back first, for the message: assigning empty strings would keep the buffers.
+    // Given back first, for the message.
     checks_.release();
-    std::string().swap(verdict_.OUT);
-    std::string().swap(verdicts_);
+    verdicts_.release();
     common::fatal("line " + std::to_string(line) + " of the standard input is too long for the memory there is");
   }
 
   bool all_good() const { return all_good_; }
 
  private:
-  // Keeps the record of the line whose verdict was made last and its verdict.
-  void keep() {
-    if (!verdict_.OUT.empty()) {
-      all_good_ = all_good_ && verdict_.good;
-      log_.add_record(verdict_.OUT);
-      // The first verdict of a batch takes the text's buffer rather than a copy
-      // of it: a line longer than a read is always the first of its batch.
-      if (verdicts_.empty()) {
-        drop_marks(verdict_.OUT);
-        verdicts_.swap(verdict_.OUT);
-      } else if (verdict_.good) {
-        verdicts_ += verdict_.OUT;  // no word rejected, no mark to leave out
-      } else {
-        append_shown(verdicts_, verdict_.OUT);
+  // The verdicts take a read's worth of lines at least; more is given back.
+  static constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
+
+  // Makes the verdict of every line split, keeps its record and adds its shown form to
+  // the verdicts. A verdict text is made among the verdicts, where its record is copied
+  // from, and then loses its marks in place: a long line's text is made once, and
+  // copied only into its record.
+  void keep_verdicts() {
+    for (;;) {
+      const std::size_t from = verdicts_.size();
+      const std::optional<LineAnswer> answer = checks_.make_verdict(verdicts_);
+      if (!answer) return;
+      if (*answer != LineAnswer::NO_WORD) {
+        log_.add_record(verdicts_.view().substr(from));
+        if (*answer == LineAnswer::BAD) {
+          all_good_ = false;
+          drop_marks(verdicts_, from);
+        }
       }
+      verdicts_.push_back('\n');
+      ++lines_;
     }
-    verdicts_ += '\n';
-    ++lines_;
   }
 
   int out_;
   CheckLog& log_;
   LineChecks checks_;
-  Verdict verdict_;
-  std::string verdicts_;
+  TextBuffer verdicts_;
   std::uint64_t lines_ = 0;  // done: their verdicts made
   bool making_ = false;      // the verdicts of the lines split are being made
   bool all_good_ = true;

@@ -34,15 +34,26 @@ TEST(CheckLine, BuildsTheVerdictTextAndItsShownForm) {
   }
 }
 
-// The verdicts of LINES, split, looked up and made in one batch, in order; "" for a
-// line without a word.
+// The verdicts of LINES, split, looked up and made in one batch, in order, each
+// appended after the ones before to one text that holds something already, as line
+// mode's verdicts do; "" for a line without a word.
 std::vector<Verdict> verdicts_of(std::string_view lines) {
   LineChecks checks;
   checks.split_and_fold(lines);
   checks.look_up();
+  const std::string_view before = "text before\n";
+  TextBuffer text;
+  text.append(before);
   std::vector<Verdict> verdicts;
-  for (Verdict verdict; checks.make_verdict(verdict);) verdicts.push_back(verdict);
+  for (std::size_t from = text.size();; from = text.size()) {
+    const std::optional<LineAnswer> answer = checks.make_verdict(text);
+    if (!answer) break;
+    const std::string OUT(text.view().substr(from));
+    EXPECT_EQ(OUT.empty(), *answer == LineAnswer::NO_WORD) << OUT;
+    verdicts.push_back({OUT, "", *answer != LineAnswer::BAD});
+  }
   EXPECT_EQ(checks.lines_waiting(), 0u);
+  EXPECT_EQ(text.view().substr(0, before.size()), before);
   return verdicts;
 }
 
@@ -130,13 +141,13 @@ TEST(LineChecks, ChecksBatchAfterBatch) {
       {"dog\n", {"GOOD   dog"}},
   };
   LineChecks checks;
-  Verdict verdict;
+  TextBuffer text;
   for (const auto& batch : batches) {
     checks.split_and_fold(batch.lines);
     EXPECT_EQ(checks.lines_waiting(), batch.logged.size());
     checks.look_up();
     std::vector<std::string> logged;
-    while (checks.make_verdict(verdict)) logged.push_back(verdict.OUT);
+    for (text.clear(); checks.make_verdict(text); text.clear()) logged.emplace_back(text.view());
     EXPECT_EQ(logged, batch.logged);
   }
 }

@@ -1,4 +1,5 @@
 #include "zavcheck/text.h"
+#include "zavcheck/text_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,37 @@ TEST(Normalise, KeepsLettersAndSingleSpacesInLowerCase) {
     normalise(c.line, out);
     EXPECT_EQ(out, c.normalised) << c.line;
   }
+}
+
+// Written in rooms of many sizes, from a byte to more than all the text before: the
+// text is what was kept, in order, however often it grew and moved.
+TEST(TextBuffer, KeepsItsTextAsItGrows) {
+  TextBuffer text;
+  std::string wanted;
+  for (const std::size_t size : {1, 0, 17, 255, 256, 3, 4096, 100000, 5, 1 << 20}) {
+    char* const room = text.room(size + 16);  // written past what is kept, as the verdicts are
+    for (std::size_t i = 0; i < size + 16; ++i) room[i] = static_cast<char>('a' + (wanted.size() + i) % 26);
+    text.keep_until(room + size);
+    for (std::size_t i = 0; i < size; ++i) wanted += static_cast<char>('a' + wanted.size() % 26);
+    ASSERT_EQ(text.view(), wanted) << size;
+  }
+  text.append("cat");
+  text.push_back('\n');
+  EXPECT_EQ(text.view(), wanted + "cat\n");
+}
+
+TEST(TextBuffer, IsCutShortEmptiedAndGivenBack) {
+  TextBuffer text;
+  text.append("cat dog");
+  text.keep_until(text.data() + 3);
+  EXPECT_EQ(text.view(), "cat");
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_GE(text.capacity(), 7u);  // emptied, its room stays
+  text.release();
+  EXPECT_EQ(text.capacity(), 0u);
+  text.append("zebra");
+  EXPECT_EQ(text.view(), "zebra");
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The text that line mode makes for many lines at once, its records and its
+// verdicts, written in place: room is asked for without being filled first, as a
+// std::string's resize would fill it for every line, then written through a pointer
+// and kept up to where the writing ended.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace zavcheck {
+
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  // At least SIZE bytes that may be written from the end of the text, where the
+  // returned pointer points; throws std::bad_alloc when there is no memory for them.
+  // The room stays until the text grows or is given back.
+  char* room(std::size_t size) {
+    if (capacity_ - size_ < size) grow(size);
+    return data_ + size_;
+  }
+  // Keeps the text up to END, a pointer into the room from the end of the text, or
+  // into the text to cut it short.
+  void keep_until(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
+
+  void append(std::string_view text) {
+    char* const at = room(text.size());
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    size_ += text.size();
+  }
+  void push_back(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+
+  char* data() { return data_; }
+  std::string_view view() const { return {data_, size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::size_t capacity() const { return capacity_; }
+
+  void clear() { size_ = 0; }
+  // Empties the text and gives its memory back.
+  void release();
+
+ private:
+  void grow(std::size_t size);
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace zavcheck
