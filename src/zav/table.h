@@ -41,11 +41,17 @@ inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t fla
 // from its raw bytes.
 extern const std::uint32_t DAWG[];
 extern const std::size_t DAWG_SIZE;
-// Beside each node that begins a sibling list, the letters of the list: bit L is set
-// when the list holds the letter a + L (0 for the other nodes). DAWG_SIZE words.
-extern const std::uint32_t DAWG_LETTERS[];
+// The table's sibling lists packed for the line-mode lookup, DAWG_LISTS_SIZE words
+// (zavgen::packed_lists): each list as the set of its letters (bit L for the letter
+// a + L) followed by a node word for each of them, in order, whose child index is the
+// place in DAWG_LISTS of its children's list. Word 0 is an empty list, the children of
+// a node that has none; the root list is at ROOT_LIST.
+extern const std::uint32_t DAWG_LISTS[];
+extern const std::size_t DAWG_LISTS_SIZE;
+inline constexpr std::uint32_t ROOT_LIST = 1;
 // For every beginning of three letters a to z, at ((first * 26) + second) * 26 + third
-// (a being 0): the node word of its third letter, or 0 when no listed word begins so.
+// (a being 0): the node word of its third letter in DAWG_LISTS, or 0 when no listed
+// word begins so.
 inline constexpr std::size_t AFTER_THREE_SIZE = 26 * 26 * 26;
 extern const std::uint32_t DAWG_AFTER_THREE[];
 

@@ -62,35 +62,29 @@ constexpr std::uint32_t WIDE = 16;
   return (set * 0x01010101u) >> 24;
 }
 
-// The table with the letter sets of its lists, which find a letter of a list without
-// a scan: a letter's node lies as many nodes after the list's first as the list has
-// letters before it, the lists' letters ascending.
+// The packed lists, where a letter's node lies as many words after its list's set of
+// letters as the list has letters before it: found without a scan.
 class Lists {
  public:
-  Lists(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters)
-      : nodes_(table), letters_(letters.first(std::min(letters.size(), table.size()))) {}
+  explicit Lists(std::span<const std::uint32_t> lists) : lists_(lists) {}
 
-  const Nodes& nodes() const { return nodes_; }
-
-  // The node word of C in the list from node N, or 0 when the list lacks C.
+  // The node word of C in the list at PLACE (0 being the empty list), or 0 when the
+  // list lacks C. PLACE is a child index, at most NODEMASK: the place of a letter's
+  // node cannot wrap.
   template <std::uint32_t (*COUNT)(std::uint32_t)>
-  [[gnu::always_inline]] std::uint32_t find(std::uint32_t N, unsigned char c) const {
-    if (N >= letters_.size()) fatal_outside_table(N, letters_.size());
-    const std::uint32_t set = letters_[N];
+  [[gnu::always_inline]] std::uint32_t find(std::uint32_t place, unsigned char c) const {
     const unsigned letter = c - unsigned{'a'};  // a byte below a wraps to a large number
-    if (letter >= 26 || (set >> letter & 1) == 0) return 0;
-    return nodes_[N + COUNT(set & ((std::uint32_t{1} << letter) - 1))];
+    if (letter >= 26) return 0;                 // before any read: such a word cannot begin
+    const std::uint32_t set = lists_[place];
+    if ((set >> letter & 1) == 0) return 0;
+    return lists_[place + 1 + COUNT(set & ((std::uint32_t{1} << letter) - 1))];
   }
 
-  // Asks for what the lookup in the list from node N reads to be brought into the cache.
-  void prefetch(std::uint32_t N) const {
-    nodes_.prefetch(N);
-    if (N < letters_.size()) __builtin_prefetch(letters_.data() + N);
-  }
+  // Asks for the list at PLACE to be brought into the cache; reads nothing.
+  void prefetch(std::uint32_t place) const { lists_.prefetch(place); }
 
  private:
-  Nodes nodes_;
-  std::span<const std::uint32_t> letters_;
+  Nodes lists_;  // whose reads are checked as the table's
 };
 
 // One walk waits for each read of the table, many of which miss the first caches; the
@@ -125,6 +119,7 @@ struct Walk {
 [[gnu::always_inline]] inline unsigned alphabet_place(char c) { return static_cast<unsigned char>(c) - unsigned{'a'}; }
 
 // The words of a run, taken one after another.
+template <std::uint32_t (*COUNT)(std::uint32_t)>
 class Words {
  public:
   Words(std::span<char> run, AfterThree after_three)
@@ -154,10 +149,8 @@ class Words {
           continue;
         }
       }
-      // The first letter's node is found by position.
-      const auto first = static_cast<unsigned char>(word[0]);
-      if (first >= 0x61 && first <= 0x7A) {
-        walk = {word + 1, lists.nodes()[first - 0x61u], zero};
+      walk = {word + 1, lists.find<COUNT>(ROOT_LIST, static_cast<unsigned char>(word[0])), zero};
+      if (walk.word != 0) {
         lists.prefetch(child_of(walk.word));
         return true;
       }
@@ -175,7 +168,7 @@ class Words {
 // answer gives its place to the next word at once.
 template <std::uint32_t (*COUNT)(std::uint32_t)>
 [[gnu::always_inline]] inline void walk_words(const Lists& lists, AfterThree after_three, std::span<char> run) {
-  Words words(run, after_three);
+  Words<COUNT> words(run, after_three);
   std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
   std::size_t under_way = 0;
   while (under_way < walks.size() && words.take(lists, walks[under_way])) ++under_way;
@@ -188,8 +181,7 @@ template <std::uint32_t (*COUNT)(std::uint32_t)>
       const auto c = static_cast<unsigned char>(*walk.next);
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
         *walk.end = has_wordend(walk.word) ? LISTED : NOT_LISTED;
-      } else if (const std::uint32_t N = child_of(walk.word);
-                 N != 0 && (walk.word = lists.find<COUNT>(N, c)) != 0) {
+      } else if ((walk.word = lists.find<COUNT>(child_of(walk.word), c)) != 0) {  // no children: the empty list
         lists.prefetch(child_of(walk.word));  // the list the next letter is looked up in
         ++walk.next;
         walks[kept++] = walk;
@@ -220,23 +212,20 @@ void walk_words_portable(const Lists& lists, AfterThree after_three, std::span<c
 
 bool walk(std::span<const std::uint32_t> table, const char* W) { return walk_word<scan_windows>(Nodes(table), W); }
 
-void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters, AfterThree after_three,
-              std::span<char> run) {
+void walk_run(std::span<const std::uint32_t> lists, AfterThree after_three, std::span<char> run) {
   // The count in one instruction is a tenth faster than the portable one (bench/lookup.sh).
   static const bool popcnt = __builtin_cpu_supports("popcnt");
-  (popcnt ? walk_words_popcnt : walk_words_portable)(Lists(table, letters), after_three, run);
+  (popcnt ? walk_words_popcnt : walk_words_portable)(Lists(lists), after_three, run);
 }
 
-void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> letters,
-                       AfterThree after_three, std::span<char> run) {
-  walk_words_portable(Lists(table, letters), after_three, run);
+void walk_run_portable(std::span<const std::uint32_t> lists, AfterThree after_three, std::span<char> run) {
+  walk_words_portable(Lists(lists), after_three, run);
 }
 
 bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
 
 void VALID_RUN(std::span<char> run) {
-  walk_run(std::span(DAWG, DAWG_SIZE), std::span(DAWG_LETTERS, DAWG_SIZE), AfterThree(DAWG_AFTER_THREE, AFTER_THREE_SIZE),
-           run);
+  walk_run(std::span(DAWG_LISTS, DAWG_LISTS_SIZE), AfterThree(DAWG_AFTER_THREE, AFTER_THREE_SIZE), run);
 }
 
 }  // namespace zav

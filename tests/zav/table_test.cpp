@@ -62,13 +62,14 @@ TEST_F(ProgramTable, CarriesTheNameAndSizeOfItsList) {
   EXPECT_EQ(zav::WORDLIST_WORDS, words_->size());
 }
 
-TEST_F(ProgramTable, CarriesTheLetterSetsOfItsLists) {
-  const std::vector<std::uint32_t> sets = zavgen::letter_sets(table());
-  EXPECT_TRUE(std::equal(sets.begin(), sets.end(), zav::DAWG_LETTERS));
+TEST_F(ProgramTable, CarriesItsPackedLists) {
+  const std::vector<std::uint32_t> lists = zavgen::packed_lists(table());
+  ASSERT_EQ(lists.size(), zav::DAWG_LISTS_SIZE);
+  EXPECT_TRUE(std::equal(lists.begin(), lists.end(), zav::DAWG_LISTS));
 }
 
 TEST_F(ProgramTable, CarriesTheIndexOfItsBeginningsOfThreeLetters) {
-  const std::vector<std::uint32_t> index = zavgen::after_three_letters(table());
+  const std::vector<std::uint32_t> index = zavgen::after_three_letters(std::span(zav::DAWG_LISTS, zav::DAWG_LISTS_SIZE));
   ASSERT_EQ(index.size(), zav::AFTER_THREE_SIZE);
   EXPECT_TRUE(std::equal(index.begin(), index.end(), zav::DAWG_AFTER_THREE));
 }

@@ -30,17 +30,18 @@ struct Walker {
   bool (*walk)(std::span<const std::uint32_t>, const char*);
 };
 
-// The runs' walks over TABLE, its letter sets and its index of beginnings, made from it
+// The runs' walks over TABLE's packed lists and their index of beginnings, made from it
 // as the generator makes them: with the processor's count of bits, and with the
 // portable one.
 void walk_run(std::span<const std::uint32_t> table, std::span<char> run) {
-  const Table after_three = zavgen::after_three_letters(table);
-  zav::walk_run(table, zavgen::letter_sets(table), zav::AfterThree(after_three.data(), after_three.size()), run);
+  const Table lists = zavgen::packed_lists(table);
+  const Table after_three = zavgen::after_three_letters(lists);
+  zav::walk_run(lists, zav::AfterThree(after_three.data(), after_three.size()), run);
 }
 void walk_run_portable(std::span<const std::uint32_t> table, std::span<char> run) {
-  const Table after_three = zavgen::after_three_letters(table);
-  zav::walk_run_portable(table, zavgen::letter_sets(table), zav::AfterThree(after_three.data(), after_three.size()),
-                         run);
+  const Table lists = zavgen::packed_lists(table);
+  const Table after_three = zavgen::after_three_letters(lists);
+  zav::walk_run_portable(lists, zav::AfterThree(after_three.data(), after_three.size()), run);
 }
 
 // A run's walk of one word, its answer read from the place of its zero.
@@ -285,10 +286,6 @@ struct Broken {
   std::function<Table()> table;
   const char* word;
   const char* report;  // a regular expression
-  // The fault is a list without NODEEND that a scan runs off the table's end on: the
-  // letter sets, which end such a list at the table's end, tell the run the letter is
-  // not there, and it reads no further.
-  bool scan_runs_off = false;
 };
 
 void PrintTo(const Broken& param, std::ostream* out) { *out << param.name; }
@@ -322,7 +319,7 @@ const Broken BROKEN[] = {
        t.back() &= ~zav::NODEEND;
        return t;
      },
-     "zx", "node 37 is outside the table of 37 nodes", true},
+     "zx", "node 37 is outside the table of 37 nodes"},
     // Windows read nodes 26 to 41 and find neither the letter nor NODEEND; the rest is
     // read node by node, off the end.
     {"LongListWithoutNodeend",
@@ -331,7 +328,7 @@ const Broken BROKEN[] = {
        t.back() &= ~zav::NODEEND;
        return t;
      },
-     "a{", "node 52 is outside the table of 52 nodes", true},
+     "a{", "node 52 is outside the table of 52 nodes"},
     // A child list that begins two nodes before the end: too near for any window.
     {"ChildListTooNearTheEnd",
      [] {
@@ -340,7 +337,7 @@ const Broken BROKEN[] = {
        t[0] = (t[0] & ~zav::NODEMASK) | 50;
        return t;
      },
-     "ab", "node 52 is outside the table of 52 nodes", true},
+     "ab", "node 52 is outside the table of 52 nodes"},
     {"ChildIndexFarPastTheEnd",
      [] {
        Table t = two_letter_table();
@@ -355,7 +352,10 @@ class WalkBrokenTable : public testing::TestWithParam<std::tuple<Walker, Broken>
 TEST_P(WalkBrokenTable, EndsTheRunWithAReport) {
   const auto& [walker, broken] = GetParam();
   const Table t = broken.table();
-  if (broken.scan_runs_off && (walker.walk == walk_as_run<walk_run> || walker.walk == walk_as_run<walk_run_portable>)) {
+  // The packed lists are made from any table so that no place in them leads outside:
+  // a list cut short or without NODEEND ends at the table's end, a child index outside
+  // the table has no children. The runs find the word missing, and read no further.
+  if (walker.walk == walk_as_run<walk_run> || walker.walk == walk_as_run<walk_run_portable>) {
     EXPECT_FALSE(walker.walk(t, broken.word));
     return;
   }
@@ -389,6 +389,45 @@ TEST(WalkBrokenTable, BothWalksGiveTheSameAnswerWhereAListRunsIntoTheNext) {
   }
   EXPECT_TRUE(zav::walk(t, "af"));   // f is found in the next list, as node by node
   EXPECT_FALSE(zav::walk(t, "ag"));  // but not past that list's NODEEND
+}
+
+// Packed lists that lead outside themselves, which none made from a table do: the run
+// ends with a report rather than read past them.
+TEST(RunWalkBrokenLists, EndsTheRunWithAReport) {
+  const Table whole = zavgen::packed_lists(table());
+  const std::uint32_t J_ENTRY = zav::ROOT_LIST + 1 + J;  // the root list holds every letter
+  ASSERT_EQ(zav::letter_of(whole[J_ENTRY]), 'j');
+  const std::uint32_t past_end = static_cast<std::uint32_t>(whole.size()) + 5;
+  const struct {
+    const char* name;
+    Table lists;
+    const char* word;
+    std::string report;
+  } cases[] = {
+      // The last list is that of z, o alone: its one node is cut off.
+      {"LastListCutShort", Table(whole.begin(), whole.end() - 1), "zo",
+       "node " + std::to_string(whole.size() - 1) + " is outside the table of " + std::to_string(whole.size() - 1)},
+      {"ChildPlacePastTheEnd",
+       [&] {
+         Table lists = whole;
+         lists[J_ENTRY] = (lists[J_ENTRY] & ~zav::NODEMASK) | past_end;
+         return lists;
+       }(),
+       "ju", "node " + std::to_string(past_end) + " is outside the table of " + std::to_string(whole.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Table index = zavgen::after_three_letters(c.lists);
+    for (const auto walk : {zav::walk_run, zav::walk_run_portable}) {
+      std::string run = std::string(c.word) + '\0';
+      EXPECT_EXIT(
+          {
+            common::set_fatal_report_fd(STDERR_FILENO);
+            walk(c.lists, zav::AfterThree(index.data(), index.size()), run);
+          },
+          testing::ExitedWithCode(common::EXIT_FATAL), "^zavcheck: word graph: " + c.report + " nodes");
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "process.h"
 #include "temp_dir.h"
 #include "zav/table.h"
+#include "zavgen/dawg.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ using namespace std::string_literals;
 using test_support::Finished;
 using test_support::read_file;
 using test_support::write_file;
+
+// Four bytes a word, least significant first.
+std::vector<std::uint32_t> words_of(std::string_view bytes) {
+  std::vector<std::uint32_t> words(bytes.size() / 4);
+  for (std::size_t i = 0; i < bytes.size(); ++i) words[i / 4] |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (i % 4 * 8);
+  return words;
+}
 
 class Generator : public testing::Test {
  protected:
@@ -43,10 +51,17 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   EXPECT_NE(source.find("const char* const WORDLIST_RIGHTS = \"rights \\042quoted\\042\";\n"), std::string::npos);
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
+  // The node words, the packed lists, then the index of the beginnings of three letters.
   const std::string bytes = read_file(bytes_);
-  // The node words, the letter sets of the lists, then the index of the beginnings of three letters.
-  EXPECT_EQ(bytes.size(), 41u * 4 * 2 + zav::AFTER_THREE_SIZE * 4);
+  ASSERT_GE(bytes.size(), 41u * 4);
+  const std::vector<std::uint32_t> table = words_of(bytes.substr(0, 41 * 4));
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x80\x61\x00\x00\x00\x62", 8));  // "a", a word, then b
+  const std::vector<std::uint32_t> lists = zavgen::packed_lists(table);
+  EXPECT_NE(source.find("const std::size_t DAWG_LISTS_SIZE = " + std::to_string(lists.size()) + ";\n"), std::string::npos)
+      << source;
+  ASSERT_EQ(bytes.size(), (41 + lists.size() + zav::AFTER_THREE_SIZE) * 4);
+  EXPECT_EQ(words_of(bytes.substr(41 * 4, lists.size() * 4)), lists);
+  EXPECT_EQ(words_of(bytes.substr((41 + lists.size()) * 4)), zavgen::after_three_letters(lists));
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
   EXPECT_FALSE(fs::exists(bytes_.string() + ".tmp"));
 }

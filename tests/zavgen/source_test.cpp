@@ -6,22 +6,22 @@
 
 namespace {
 
-std::string source_of(std::size_t size, const std::string& bytes, std::string_view name, std::string_view rights,
+std::string source_of(std::size_t size, std::size_t lists_size, const std::string& bytes, std::string_view name, std::string_view rights,
                       std::uint32_t words) {
   std::string text;
-  zavgen::write_table_source(size, bytes, name, rights, words, "0123abcd", [&](std::string_view piece) { text += piece; });
+  zavgen::write_table_source(size, lists_size, bytes, name, rights, words, "0123abcd", [&](std::string_view piece) { text += piece; });
   return text;
 }
 
-TEST(TableSource, TakesTheTableAndItsLetterSetsInFromTheirBytesUnderTheirNames) {
-  EXPECT_EQ(source_of(9, "/build/src/zav/dawg_table.bin", "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620),
+TEST(TableSource, TakesTheTableItsListsAndTheirIndexInFromTheirBytesUnderTheirNames) {
+  EXPECT_EQ(source_of(9, 12, "/build/src/zav/dawg_table.bin", "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620),
             "// Made by zavgen from the word list; every build makes it again.\n"
             "#include \"zav/table.h\"\n"
             "\n"
             "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n"
             "\n"
-            "// The node words, the letter sets of the lists and the index of the beginnings of three\n"
-            "// letters, read by the assembler from the generator's file as they are.\n"
+            "// The node words, the packed lists and the index of the beginnings of three letters,\n"
+            "// read by the assembler from the generator's file as they are.\n"
             "asm(\n"
             "    \".section .rodata._ZN3zav4DAWGE,\\042a\\042\\012\"\n"
             "    \".balign 64\\012\"\n"
@@ -31,13 +31,13 @@ TEST(TableSource, TakesTheTableAndItsLetterSetsInFromTheirBytesUnderTheirNames) 
             "    \"_ZN3zav4DAWGE:\\012\"\n"
             "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 0, 36\\012\"\n"
             "    \".previous\\012\"\n"
-            "    \".section .rodata._ZN3zav12DAWG_LETTERSE,\\042a\\042\\012\"\n"
+            "    \".section .rodata._ZN3zav10DAWG_LISTSE,\\042a\\042\\012\"\n"
             "    \".balign 64\\012\"\n"
-            "    \".globl _ZN3zav12DAWG_LETTERSE\\012\"\n"
-            "    \".type _ZN3zav12DAWG_LETTERSE, @object\\012\"\n"
-            "    \".size _ZN3zav12DAWG_LETTERSE, 36\\012\"\n"
-            "    \"_ZN3zav12DAWG_LETTERSE:\\012\"\n"
-            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 36, 36\\012\"\n"
+            "    \".globl _ZN3zav10DAWG_LISTSE\\012\"\n"
+            "    \".type _ZN3zav10DAWG_LISTSE, @object\\012\"\n"
+            "    \".size _ZN3zav10DAWG_LISTSE, 48\\012\"\n"
+            "    \"_ZN3zav10DAWG_LISTSE:\\012\"\n"
+            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 36, 48\\012\"\n"
             "    \".previous\\012\"\n"
             "    \".section .rodata._ZN3zav16DAWG_AFTER_THREEE,\\042a\\042\\012\"\n"
             "    \".balign 64\\012\"\n"
@@ -45,12 +45,13 @@ TEST(TableSource, TakesTheTableAndItsLetterSetsInFromTheirBytesUnderTheirNames) 
             "    \".type _ZN3zav16DAWG_AFTER_THREEE, @object\\012\"\n"
             "    \".size _ZN3zav16DAWG_AFTER_THREEE, 70304\\012\"\n"
             "    \"_ZN3zav16DAWG_AFTER_THREEE:\\012\"\n"
-            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 72, 70304\\012\"\n"
+            "    \".incbin \\042/build/src/zav/dawg_table.bin\\042, 84, 70304\\012\"\n"
             "    \".previous\\012\");\n"
             "\n"
             "namespace zav {\n"
             "\n"
             "const std::size_t DAWG_SIZE = 9;\n"
+            "const std::size_t DAWG_LISTS_SIZE = 12;\n"
             "\n"
             "const char* const WORDLIST_NAME = \"SCOWL\";\n"
             "const char* const WORDLIST_RIGHTS = \"(c) 2000-2011 Kevin Atkinson\";\n"
@@ -63,7 +64,7 @@ TEST(TableSource, TakesTheTableAndItsLetterSetsInFromTheirBytesUnderTheirNames) 
 // The file's name reaches the assembler as it is, whatever bytes it holds: escaped for
 // the assembler's string, then for the C++ literal around it.
 TEST(TableSource, EscapesTheBytesFileNameTwice) {
-  const std::string source = source_of(1, "/a \"b\"\\c\n", "n", "r", 1);
+  const std::string source = source_of(1, 2, "/a \"b\"\\c\n", "n", "r", 1);
   EXPECT_NE(source.find("\".incbin \\042/a \\134042b\\134042\\134134c\\134012\\042, 0, 4\\012\""), std::string::npos) << source;
 }
 

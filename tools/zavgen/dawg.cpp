@@ -538,43 +538,76 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
   }
 }
 
-std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> table) {
-  // The node word of LETTER in the list of WORD's children, or 0.
-  const auto child = [&](std::uint32_t word, unsigned letter) -> std::uint32_t {
-    const char c = static_cast<char>(FIRST_LETTER + letter);
-    for (std::size_t n = child_of(word); n != 0 && n < table.size(); ++n) {
-      if (letter_of(table[n]) == c) return table[n];
+std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
+  // The nodes that begin a list: the root's first, and every child index in the table.
+  std::vector<bool> begins(table.size(), false);
+  if (!table.empty()) begins[0] = true;
+  for (const std::uint32_t word : table) {
+    if (const std::uint32_t first = child_of(word); first != 0 && first < table.size()) begins[first] = true;
+  }
+  const auto letters_from = [&](std::size_t first) {
+    std::uint32_t set = 0;
+    for (std::size_t n = first; n < table.size(); ++n) {
+      const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
+      if (letter < ROOT_SIZE) set |= std::uint32_t{1} << letter;
       if (has_nodeend(table[n])) break;
     }
-    return 0;
+    return set;
   };
+  // Where each list goes: after the empty list, in the order of their first nodes.
+  std::vector<std::uint32_t> place(table.size(), 0);
+  std::size_t size = 1;
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    if (!begins[n]) continue;
+    place[n] = static_cast<std::uint32_t>(size);
+    size += 1 + static_cast<std::size_t>(std::popcount(letters_from(n)));
+  }
+  const auto place_of_children = [&](std::uint32_t word) {
+    const std::uint32_t first = child_of(word);
+    return first != 0 && first < table.size() ? place[first] & NODEMASK : 0;
+  };
+  std::vector<std::uint32_t> lists{0};
+  lists.reserve(size);
+  for (std::size_t first = 0; first < table.size(); ++first) {
+    if (!begins[first]) continue;
+    const std::uint32_t set = letters_from(first);
+    lists.push_back(set);
+    // Each letter's node is the list's first of that letter.
+    for (unsigned letter = 0; letter < ROOT_SIZE; ++letter) {
+      if ((set >> letter & 1) == 0) continue;
+      for (std::size_t n = first;; ++n) {
+        if (letter_of(table[n]) == FIRST_LETTER + letter) {
+          lists.push_back(zav::node_word(letter_of(table[n]), table[n] & WORDEND, place_of_children(table[n])));
+          break;
+        }
+      }
+    }
+  }
+  return lists;
+}
+
+std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t place, unsigned letter) {
+  if (place >= lists.size() || letter >= ROOT_SIZE) return 0;
+  const std::uint32_t set = lists[place];
+  if ((set >> letter & 1) == 0) return 0;
+  const std::size_t at = place + 1 + static_cast<std::size_t>(std::popcount(set & ((std::uint32_t{1} << letter) - 1)));
+  return at < lists.size() ? lists[at] : 0;
+}
+
+std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> lists) {
   std::vector<std::uint32_t> index(zav::AFTER_THREE_SIZE, 0);
-  for (unsigned first = 0; first < ROOT_SIZE && first < table.size(); ++first) {
+  for (unsigned first = 0; first < ROOT_SIZE; ++first) {
+    const std::uint32_t after_one = find_in_lists(lists, zav::ROOT_LIST, first);
+    if (after_one == 0) continue;
     for (unsigned second = 0; second < ROOT_SIZE; ++second) {
-      const std::uint32_t after_two = child(table[first], second);
+      const std::uint32_t after_two = find_in_lists(lists, child_of(after_one), second);
       if (after_two == 0) continue;
       for (unsigned third = 0; third < ROOT_SIZE; ++third) {
-        index[(first * ROOT_SIZE + second) * ROOT_SIZE + third] = child(after_two, third);
+        index[(first * ROOT_SIZE + second) * ROOT_SIZE + third] = find_in_lists(lists, child_of(after_two), third);
       }
     }
   }
   return index;
-}
-
-std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table) {
-  std::vector<std::uint32_t> sets(table.size(), 0);
-  std::vector<bool> done(table.size(), false);
-  for (const std::uint32_t word : table) {
-    const std::uint32_t first = zav::child_of(word);
-    if (first == 0 || first >= table.size() || done[first]) continue;
-    done[first] = true;
-    for (std::size_t n = first; n < table.size(); ++n) {
-      const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
-      if (letter < ROOT_SIZE) sets[first] |= std::uint32_t{1} << letter;
-      if (zav::has_nodeend(table[n])) break;
-    }
-  }
-  return sets;
 }
 
 }  // namespace zavgen

@@ -63,19 +63,26 @@ std::variant<Built, ListFault> build(std::string_view list);
 // children, no list stored twice, every list reachable from the root list.
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
-// The letters of every sibling list of TABLE, for the lookup's test of a letter
-// without a scan: at the list's first node N, bit L of the N-th entry is set when the
-// list holds the letter a + L; the entries of nodes that begin no list are 0. A list
-// is read up to its NODEEND or the table's end, and a child index outside the table
-// begins no list, so that any table has its sets.
-std::vector<std::uint32_t> letter_sets(std::span<const std::uint32_t> table);
+// TABLE's sibling lists packed for the line-mode lookup (zav::DAWG_LISTS), where a
+// letter's node is found without a scan. Word 0 is an empty list, the children of a
+// node that has none. After it, every list that the root or a child index begins, in
+// the order of their first nodes (the root list at zav::ROOT_LIST): the set of its
+// letters (bit L for the letter a + L), then for each letter in turn the list's first
+// node of that letter, its child index turned into the place of its children's list
+// here (0 where it has none), with its letter and WORDEND and without NODEEND. A list
+// is read up to its NODEEND or the table's end and a child index outside the table has
+// no list, so that any table has its lists; places beyond NODEMASK do not fit a node
+// word, so lists longer than NODEMASK + 1 words are the caller's fault to refuse.
+std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table);
 
-// The node word of every beginning of three letters a to z in TABLE, for the lookup to
-// start a word at its fourth letter: zav::AFTER_THREE_SIZE entries, laid out as
-// zav::DAWG_AFTER_THREE's, 0 where no listed word begins so. A list is read up to its
-// NODEEND or the table's end, and a child index outside the table leads nowhere, so
-// that any table has its index.
-std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> table);
+// The node of the letter a + LETTER in the packed list at PLACE of LISTS, or 0 when the
+// list lacks it or lies outside LISTS.
+std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t place, unsigned letter);
+
+// The node of every beginning of three letters a to z in the packed lists LISTS, for
+// the lookup to start a word at its fourth letter: zav::AFTER_THREE_SIZE entries, laid
+// out as zav::DAWG_AFTER_THREE's, 0 where no listed word begins so.
+std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> lists);
 
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
 // TABLE must have passed check_table; LIST must be one that build accepts.

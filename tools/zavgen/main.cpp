@@ -139,14 +139,20 @@ void run(const std::string& list, const std::string& output, const std::string& 
   if (!broken) broken = zavgen::check_spells(built.table, text);
   if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
+  const std::vector<std::uint32_t> lists = zavgen::packed_lists(built.table);
+  if (lists.size() > std::size_t{zav::NODEMASK} + 1) {
+    throw Failure{list + ": too many words: the lookup's lists of its table would have more than " +
+                  std::to_string(zav::NODEMASK + 1) + " entries"};
+  }
+
   const std::string bytes_path = zavgen::table_bytes_path(output);
   OutputFile bytes(bytes_path);
   bytes.write(zavgen::table_bytes(built.table));
-  bytes.write(zavgen::table_bytes(zavgen::letter_sets(built.table)));
-  bytes.write(zavgen::table_bytes(zavgen::after_three_letters(built.table)));
+  bytes.write(zavgen::table_bytes(lists));
+  bytes.write(zavgen::table_bytes(zavgen::after_three_letters(lists)));
   OutputFile source(output);
   // The source names the bytes by their absolute path: the assembler finds no other.
-  zavgen::write_table_source(built.table.size(), std::filesystem::absolute(bytes_path).string(), name, rights,
+  zavgen::write_table_source(built.table.size(), lists.size(), std::filesystem::absolute(bytes_path).string(), name, rights,
                              static_cast<std::uint32_t>(words), word_list_sha256(text),
                              [&](std::string_view piece) { source.write(piece); });
   if (all_properties) {

@@ -18,11 +18,11 @@ void append_octal(std::string& to, unsigned char code) {
   to += OCTAL[code & 7];
 }
 
-// The symbols of zav::DAWG, zav::DAWG_LETTERS and zav::DAWG_AFTER_THREE, namespace-scope
+// The symbols of zav::DAWG, zav::DAWG_LISTS and zav::DAWG_AFTER_THREE, namespace-scope
 // arrays, under the Itanium C++ ABI that the program's targets follow; a symbol of any
 // other name would fail the link.
 constexpr std::string_view DAWG_SYMBOL = "_ZN3zav4DAWGE";
-constexpr std::string_view LETTERS_SYMBOL = "_ZN3zav12DAWG_LETTERSE";
+constexpr std::string_view LISTS_SYMBOL = "_ZN3zav10DAWG_LISTSE";
 constexpr std::string_view AFTER_THREE_SYMBOL = "_ZN3zav16DAWG_AFTER_THREEE";
 
 }  // namespace
@@ -55,7 +55,7 @@ std::string table_bytes_path(const std::string& source) {
   return std::filesystem::path(source).replace_extension(".bin").string();
 }
 
-void write_table_source(std::size_t size, const std::string& bytes, std::string_view name,
+void write_table_source(std::size_t size, std::size_t lists_size, const std::string& bytes, std::string_view name,
                         std::string_view rights, std::uint32_t words, std::string_view sha256,
                         const std::function<void(std::string_view)>& out) {
   std::string path = "\"";  // the file's name as an assembler string
@@ -72,8 +72,8 @@ void write_table_source(std::size_t size, const std::string& bytes, std::string_
       "// Made by zavgen from the word list; every build makes it again.\n"
       "#include \"zav/table.h\"\n\n"
       "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n\n"
-      "// The node words, the letter sets of the lists and the index of the beginnings of three\n"
-      "// letters, read by the assembler from the generator's file as they are.\n"
+      "// The node words, the packed lists and the index of the beginnings of three letters,\n"
+      "// read by the assembler from the generator's file as they are.\n"
       "asm(";
   auto define = [&](std::string_view symbol_name, std::size_t skip, std::size_t entries) {
     const std::string symbol(symbol_name);
@@ -87,10 +87,11 @@ void write_table_source(std::size_t size, const std::string& bytes, std::string_
     }
   };
   define(DAWG_SYMBOL, 0, size);
-  define(LETTERS_SYMBOL, size * 4, size);
-  define(AFTER_THREE_SYMBOL, size * 8, zav::AFTER_THREE_SIZE);
+  define(LISTS_SYMBOL, size * 4, lists_size);
+  define(AFTER_THREE_SYMBOL, (size + lists_size) * 4, zav::AFTER_THREE_SIZE);
   source += ");\n\nnamespace zav {\n\n";
-  source += "const std::size_t DAWG_SIZE = " + std::to_string(size) + ";\n\n";
+  source += "const std::size_t DAWG_SIZE = " + std::to_string(size) + ";\n";
+  source += "const std::size_t DAWG_LISTS_SIZE = " + std::to_string(lists_size) + ";\n\n";
   source += "const char* const WORDLIST_NAME = " + string_literal(name) + ";\n";
   source += "const char* const WORDLIST_RIGHTS = " + string_literal(rights) + ";\n";
   source += "const std::uint32_t WORDLIST_WORDS = " + std::to_string(words) + ";\n";
