@@ -182,8 +182,18 @@ void check_line(std::string_view TOCHECK, Verdict& verdict) {
 }
 
 void drop_marks(TextBuffer& text, std::size_t from) {
-  char* const begin = text.data() + from;
-  text.keep_until(std::remove(begin, text.data() + text.size(), REJECTION_MARK));
+  // Marks are few, most often one a line: the text after each moves back over it.
+  const char* const end = text.data() + text.size();
+  auto* out = static_cast<char*>(std::memchr(text.data() + from, REJECTION_MARK, text.size() - from));
+  if (out == nullptr) return;
+  for (const char* at = out + 1; at < end;) {
+    const auto* mark = static_cast<const char*>(std::memchr(at, REJECTION_MARK, static_cast<std::size_t>(end - at)));
+    if (mark == nullptr) mark = end;
+    std::memmove(out, at, static_cast<std::size_t>(mark - at));
+    out += mark - at;
+    at = mark + 1;
+  }
+  text.keep_until(out);
 }
 
 }  // namespace zavcheck
