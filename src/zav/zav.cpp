@@ -92,12 +92,12 @@ class Lists {
 // others go on.
 constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
 
-// A walk under way: the node word of the letter before NEXT, found in the table, and
-// the zero that ends the word, where its answer goes.
+// A walk under way: the node word of the letter before NEXT, found in the lists. The
+// zero that ends the word, where its answer goes, is the NEXT of the walk that reads
+// it all; a walk that ends before looks for it, which only a word not listed does.
 struct Walk {
-  const char* next;
+  char* next;
   std::uint32_t word;
-  char* end;
 };
 
 // The first zero byte from AT on, or END when there is none before it. Most words are
@@ -140,7 +140,7 @@ class Words {
         const unsigned first = alphabet_place(word[0]), second = alphabet_place(word[1]),
                        third = alphabet_place(word[2]);
         if (first < 26 && second < 26 && third < 26) {
-          walk = {word + 3, after_three_[(first * 26 + second) * 26 + third], zero};
+          walk = {word + 3, after_three_[(first * 26 + second) * 26 + third]};
           if (walk.word != 0) {
             lists.prefetch(child_of(walk.word));
             return true;
@@ -149,7 +149,7 @@ class Words {
           continue;
         }
       }
-      walk = {word + 1, lists.find<COUNT>(ROOT_LIST, static_cast<unsigned char>(word[0])), zero};
+      walk = {word + 1, lists.find<COUNT>(ROOT_LIST, static_cast<unsigned char>(word[0]))};
       if (walk.word != 0) {
         lists.prefetch(child_of(walk.word));
         return true;
@@ -169,6 +169,7 @@ class Words {
 template <std::uint32_t (*COUNT)(std::uint32_t)>
 [[gnu::always_inline]] inline void walk_words(const Lists& lists, AfterThree after_three, std::span<char> run) {
   Words<COUNT> words(run, after_three);
+  char* const run_end = run.data() + run.size();
   std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
   std::size_t under_way = 0;
   while (under_way < walks.size() && words.take(lists, walks[under_way])) ++under_way;
@@ -180,14 +181,14 @@ template <std::uint32_t (*COUNT)(std::uint32_t)>
       Walk walk = walks[k];
       const auto c = static_cast<unsigned char>(*walk.next);
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
-        *walk.end = has_wordend(walk.word) ? LISTED : NOT_LISTED;
+        *walk.next = has_wordend(walk.word) ? LISTED : NOT_LISTED;
       } else if ((walk.word = lists.find<COUNT>(child_of(walk.word), c)) != 0) {  // no children: the empty list
         lists.prefetch(child_of(walk.word));  // the list the next letter is looked up in
         ++walk.next;
         walks[kept++] = walk;
         continue;
       } else {  // the beginning read so far is followed by no letter, or not by C
-        *walk.end = NOT_LISTED;
+        *find_zero(walk.next, run_end) = NOT_LISTED;
       }
       if (words.take(lists, walks[kept])) ++kept;  // a place already read in this round
     }
