@@ -36,9 +36,12 @@ class Nodes {
   // The nodes from N, which in_table() has vouched for.
   const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
 
-  // Asks for node N to be brought into the cache, if it is in the table; reads nothing.
+  // Asks for node N to be brought into the cache; reads nothing. A prefetch cannot
+  // fault, wherever it points: the address is made as a number, so that no pointer
+  // outside the table is formed, and N needs no test.
   void prefetch(std::uint32_t N) const {
-    if (N < limit_) __builtin_prefetch(table_.data() + N);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(table_.data()) +
+                                                     std::uintptr_t{N} * sizeof(std::uint32_t)));
   }
 
  private:

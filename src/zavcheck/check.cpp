@@ -29,31 +29,54 @@ constexpr std::array<char, 256> IN_WORD = [] {
   return in_word;
 }();
 
-// Every byte of a word is above the answers that the look-up puts after it.
-static_assert(zav::LISTED < '!' && zav::NOT_LISTED < '!');
-bool is_answer(char c) { return static_cast<unsigned char>(c) <= static_cast<unsigned char>(zav::NOT_LISTED); }
-
-// Copies the word from AT, up to its answer, to OUT and moves OUT past it; returns the
-// answer's place. Bytes up to END may be read, however far past the answer: with SSE2
-// a word shorter than 16 bytes is one step, where a loop over its bytes would be
-// mispredicted at its end; the step writes up to COPY_SLACK bytes past the word, into
-// room that the verdict text keeps for it.
+// Writes from OUT the words of a line from AT to END, each followed by its answer, as
+// the verdict text has them: for every word a space, the word, and the rejection mark
+// when it is not listed. That is the words with each answer turned into a space after
+// them, and a rejected word's into the mark and a space, less the space at the end.
+// Returns the text's end; GOOD is cleared when a word is rejected. Bytes up to
+// READABLE_END may be read, however far past END: with SSE2 16 bytes are one step,
+// in which only a rejected word's answer, which adds a byte, stops; a step writes up
+// to COPY_SLACK bytes past the text, into room that the verdict text keeps for it.
 constexpr std::size_t COPY_SLACK = 16;
-[[gnu::always_inline]] inline const char* copy_word(const char* at, const char* end, char*& out) {
+[[gnu::always_inline]] inline char* write_words(const char* at, const char* end, const char* readable_end, char* out,
+                                                bool& good) {
+  *out++ = ' ';
 #if defined(__SSE2__)
-  for (; end - at >= 16; at += 16, out += 16) {
+  while (at < end && readable_end - at >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    const __m128i at_most_answer = _mm_min_epu8(bytes, _mm_set1_epi8(zav::NOT_LISTED));
-    const auto answers = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at_most_answer, bytes)));
-    if (answers != 0) {
-      out += std::countr_zero(answers);
-      return at + std::countr_zero(answers);
+    const __m128i listed = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(zav::LISTED));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_andnot_si128(listed, bytes), _mm_and_si128(listed, _mm_set1_epi8(' '))));
+    const auto left = static_cast<std::size_t>(end - at);
+    const unsigned in_line = left >= 16 ? 0xFFFF : (1u << left) - 1;  // the next lines' answers are not this one's
+    const unsigned rejected =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(zav::NOT_LISTED)))) & in_line;
+    if (rejected == 0) {
+      const std::size_t taken = std::min<std::size_t>(left, 16);
+      at += taken;
+      out += taken;
+      continue;
     }
+    const auto before = static_cast<std::size_t>(std::countr_zero(rejected));
+    out += before;
+    *out++ = REJECTION_MARK;
+    *out++ = ' ';
+    at += before + 1;
+    good = false;
   }
 #endif
-  while (!is_answer(*at)) *out++ = *at++;
-  return at;
+  for (; at < end; ++at) {
+    if (*at == zav::LISTED) {
+      *out++ = ' ';
+    } else if (*at == zav::NOT_LISTED) {
+      *out++ = REJECTION_MARK;
+      *out++ = ' ';
+      good = false;
+    } else {
+      *out++ = *at;
+    }
+  }
+  return out - 1;
 }
 
 // Lines from this long get a room for their verdict text that is counted, not
@@ -131,20 +154,11 @@ std::optional<LineAnswer> LineChecks::make_verdict(TextBuffer& OUT) {
                                  ? words.size() + words.size() / 2
                                  : words.size() + static_cast<std::size_t>(std::count(words.begin(), words.end(), zav::NOT_LISTED));
     char* const begin = OUT.room(GOOD_PREFIX.size() + room + COPY_SLACK);
-    char* out = begin + GOOD_PREFIX.size();
-    const char* const end = words.data() + words.size();
     // The words of the lines after this one may be read too: a line of one short word
     // is then one step as well.
-    const char* const readable_end = words_.data() + words_.size();
     bool good = true;
-    for (const char* at = words.data(); at != end;) {
-      *out++ = ' ';
-      at = copy_word(at, readable_end, out);
-      if (*at++ == zav::NOT_LISTED) {
-        *out++ = REJECTION_MARK;
-        good = false;
-      }
-    }
+    char* const out = write_words(words.data(), words.data() + words.size(), words_.data() + words_.size(),
+                                  begin + GOOD_PREFIX.size(), good);
     // Of one size, so that the copy is two moves rather than a call.
     static_assert(GOOD_PREFIX.size() == BAD_PREFIX.size());
     std::memcpy(begin, (good ? GOOD_PREFIX : BAD_PREFIX).data(), GOOD_PREFIX.size());
