@@ -134,7 +134,8 @@ bool CheckLog::open() {
 // same second, every record made between the two was made in it.
 constexpr std::size_t RECORDS_PER_CLOCK_READ = 64;
 
-// The room the kept records may go on holding once written: more than a read's worth.
+// The room the records may go on holding once written: more than the records of a
+// read's lines take, but for a long line's.
 constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
 
 void CheckLog::add_record(std::string_view OUT) {
@@ -254,12 +255,7 @@ void CheckLog::write_records() {
                   "; its last record may be torn: " + std::strerror(cut_error));
   }
   if (write_error != 0) fatal_log_error("cannot write to", write_error);
-  // What a long line's record took is given back; a read's worth stays for the next.
-  if (records_.capacity() > KEPT_ROOM) {
-    records_.release();
-  } else {
-    records_.clear();
-  }
+  records_.reset(KEPT_ROOM);
 }
 
 void CheckLog::close() {

@@ -150,12 +150,7 @@ class LineRun {
     making_ = false;
     log_.write_records();  // no verdict is written before its record has been handed to the system
     write_verdicts(out_, verdicts_.view());
-    // What a long line's verdict took is given back; a read's worth stays for the next.
-    if (verdicts_.capacity() > KEPT_ROOM) {
-      verdicts_.release();
-    } else {
-      verdicts_.clear();
-    }
+    verdicts_.reset(KEPT_ROOM);
   }
 
   [[noreturn]] void out_of_memory() {
@@ -171,7 +166,7 @@ class LineRun {
   bool all_good() const { return all_good_; }
 
  private:
-  // The verdicts take a read's worth of lines at least; more is given back.
+  // More than the verdicts of a read's lines take, but for a long line's.
   static constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
 
   // Makes the verdict of every line split, keeps its record and adds its shown form to

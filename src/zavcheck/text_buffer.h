@@ -47,6 +47,15 @@ class TextBuffer {
   void clear() { size_ = 0; }
   // Empties the text and gives its memory back.
   void release();
+  // Empties the text, and gives its memory back when it is more than KEPT_ROOM: what a
+  // long line took goes, the room that the lines of a read take stays for the next.
+  void reset(std::size_t kept_room) {
+    if (capacity_ > kept_room) {
+      release();
+    } else {
+      clear();
+    }
+  }
 
  private:
   void grow(std::size_t size);
