@@ -2,8 +2,9 @@
 // the list breaks a rule of a list's text (a character outside a to z, an empty line,
 // a line not after the one before it, no line at all), at the first such line;
 // otherwise it makes a table that passes its own checks and spells the listed words,
-// and both walks over it find every listed word and no other word made from them: a
-// beginning, a letter added, changed or taken out, a capital.
+// and the walks over it, and the run over its packed lists, find every listed word and
+// no other word made from them: a beginning, a letter added, changed or taken out, a
+// capital.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -102,10 +103,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (built.words != lines.size()) fail("the table counts another number of words");
 
   const std::set<std::string_view> words(lines.begin(), lines.end());
-  for (const std::string& word : asked(lines)) {
+  const std::vector<std::string> questions = asked(lines);
+  for (const std::string& word : questions) {
     const bool listed = words.contains(word);
     if (zav::walk(built.table, word.c_str()) != listed) fail("the walk answers wrongly for", word);
     if (zav::walk_reference(built.table, word.c_str()) != listed) fail("the plain walk answers wrongly for", word);
+  }
+
+  // All the words asked as one run, each answered in place of its zero.
+  const std::vector<std::uint32_t> lists = zavgen::packed_lists(built.table);
+  const std::vector<std::uint32_t> index = zavgen::after_three_letters(lists);
+  std::string run;
+  for (const std::string& word : questions) run += word + '\0';
+  zav::walk_run(lists, zav::AfterThree(index.data(), index.size()), run);
+  std::size_t at = 0;
+  for (const std::string& word : questions) {
+    at += word.size();
+    if ((run[at] == zav::LISTED) != words.contains(word)) fail("the run answers wrongly for", word);
+    ++at;
   }
   return 0;
 }
