@@ -197,6 +197,7 @@ void check_line(std::string_view TOCHECK, Verdict& verdict) {
 
 void drop_marks(TextBuffer& text, std::size_t from) {
   // Marks are few, most often one a line: the text after each moves back over it.
+  if (from == text.size()) return;  // nothing to look at, and maybe no memory yet
   const char* const end = text.data() + text.size();
   auto* out = static_cast<char*>(std::memchr(text.data() + from, REJECTION_MARK, text.size() - from));
   if (out == nullptr) return;
