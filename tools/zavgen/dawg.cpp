@@ -1,6 +1,7 @@
 #include "zavgen/dawg.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -545,11 +546,16 @@ std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
   for (const std::uint32_t word : table) {
     if (const std::uint32_t first = child_of(word); first != 0 && first < table.size()) begins[first] = true;
   }
-  const auto letters_from = [&](std::size_t first) {
+  // The list from node FIRST: each letter's first node in it, and the set of its letters.
+  std::array<std::size_t, ROOT_SIZE> node_of{};
+  const auto read_list = [&](std::size_t first) {
     std::uint32_t set = 0;
     for (std::size_t n = first; n < table.size(); ++n) {
       const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
-      if (letter < ROOT_SIZE) set |= std::uint32_t{1} << letter;
+      if (letter < ROOT_SIZE && (set >> letter & 1) == 0) {
+        set |= std::uint32_t{1} << letter;
+        node_of[letter] = n;
+      }
       if (has_nodeend(table[n])) break;
     }
     return set;
@@ -560,7 +566,7 @@ std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
   for (std::size_t n = 0; n < table.size(); ++n) {
     if (!begins[n]) continue;
     place[n] = static_cast<std::uint32_t>(size);
-    size += 1 + static_cast<std::size_t>(std::popcount(letters_from(n)));
+    size += 1 + static_cast<std::size_t>(std::popcount(read_list(n)));
   }
   const auto place_of_children = [&](std::uint32_t word) {
     const std::uint32_t first = child_of(word);
@@ -570,17 +576,11 @@ std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
   lists.reserve(size);
   for (std::size_t first = 0; first < table.size(); ++first) {
     if (!begins[first]) continue;
-    const std::uint32_t set = letters_from(first);
+    const std::uint32_t set = read_list(first);
     lists.push_back(set);
-    // Each letter's node is the list's first of that letter.
-    for (unsigned letter = 0; letter < ROOT_SIZE; ++letter) {
-      if ((set >> letter & 1) == 0) continue;
-      for (std::size_t n = first;; ++n) {
-        if (letter_of(table[n]) == FIRST_LETTER + letter) {
-          lists.push_back(zav::node_word(letter_of(table[n]), table[n] & WORDEND, place_of_children(table[n])));
-          break;
-        }
-      }
+    for (std::uint32_t letters = set; letters != 0; letters &= letters - 1) {
+      const std::uint32_t word = table[node_of[static_cast<std::size_t>(std::countr_zero(letters))]];
+      lists.push_back(zav::node_word(letter_of(word), word & WORDEND, place_of_children(word)));
     }
   }
   return lists;
