@@ -77,6 +77,11 @@ echo "== the package passes lintian, and its program works unpacked"
 [ "$install" = yes ] || exit 0
 
 trap 'rm -rf "$work"; dpkg --purge zavcheck >/dev/null 2>&1 || true' EXIT
+# Stopped by a signal, the shell would leave without its EXIT trap, and the package
+# installed: the exit runs it.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 dpkg -i "$deb"
 use /usr/bin/zavcheck
 man -w zavcheck | grep -q '^/usr/share/man/man1/zavcheck\.1\.gz' || fail "man does not find zavcheck(1)"

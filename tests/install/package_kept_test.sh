@@ -20,6 +20,11 @@ esac
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; dpkg --purge zavcheck >/dev/null 2>&1 || true' EXIT
+# Stopped by a signal, the shell would leave without its EXIT trap, and the package
+# installed: the exit runs it.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkdir -p "$scratch/pkg/DEBIAN" "$scratch/pkg/usr/bin"
 cat >"$scratch/pkg/DEBIAN/control" <<CONTROL
 Package: zavcheck
