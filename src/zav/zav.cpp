@@ -1,6 +1,5 @@
 #include "zav/zav.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <string>

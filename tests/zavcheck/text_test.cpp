@@ -85,5 +85,19 @@ TEST(TextBuffer, IsCutShortEmptiedAndGivenBack) {
   EXPECT_EQ(text.view(), "zebra");
 }
 
+// After a batch: room up to the bound stays for the next, more goes.
+TEST(TextBuffer, ResetKeepsRoomUpToItsBoundAndGivesBackMore) {
+  TextBuffer text;
+  text.keep_until(text.room(1000) + 1000);
+  const std::size_t room = text.capacity();
+  text.reset(room);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.capacity(), room);
+  text.keep_until(text.room(1000) + 1000);
+  text.reset(room - 1);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.capacity(), 0u);
+}
+
 }  // namespace
 }  // namespace zavcheck

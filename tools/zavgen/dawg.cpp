@@ -586,6 +586,10 @@ std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
   return lists;
 }
 
+namespace {
+
+// The node of the letter a + LETTER in the packed list at PLACE of LISTS, or 0 when the
+// list lacks it or lies outside LISTS.
 std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t place, unsigned letter) {
   if (place >= lists.size() || letter >= ROOT_SIZE) return 0;
   const std::uint32_t set = lists[place];
@@ -593,6 +597,8 @@ std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t 
   const std::size_t at = place + 1 + static_cast<std::size_t>(std::popcount(set & ((std::uint32_t{1} << letter) - 1)));
   return at < lists.size() ? lists[at] : 0;
 }
+
+}  // namespace
 
 std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> lists) {
   std::vector<std::uint32_t> index(zav::AFTER_THREE_SIZE, 0);

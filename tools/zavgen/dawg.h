@@ -75,10 +75,6 @@ std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 // word, so lists longer than NODEMASK + 1 words are the caller's fault to refuse.
 std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table);
 
-// The node of the letter a + LETTER in the packed list at PLACE of LISTS, or 0 when the
-// list lacks it or lies outside LISTS.
-std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t place, unsigned letter);
-
 // The node of every beginning of three letters a to z in the packed lists LISTS, for
 // the lookup to start a word at its fourth letter: zav::AFTER_THREE_SIZE entries, laid
 // out as zav::DAWG_AFTER_THREE's, 0 where no listed word begins so.
