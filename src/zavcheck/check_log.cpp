@@ -128,6 +128,11 @@ bool CheckLog::open() {
   return true;
 }
 
+bool CheckLog::is_open_on(int fd) const {
+  struct stat info {};
+  return fd_ >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
 // A clock read costs as much as the rest of a short line's record, so records
 // share one: stamped with the second of the last read, they are confirmed by the
 // next, taken at least this often and before every write. When that read gives the

@@ -44,6 +44,10 @@ class CheckLog {
   bool open();
   const std::string& failure() const { return failure_; }
 
+  // Whether FD is open on the log file itself, the one open() locked: a log read
+  // as the input, or written as the output, would feed on itself.
+  bool is_open_on(int fd) const;
+
   // Writes the time stamp, OUT and CR LF in one write; a failure ends the run.
   // No signal but SIGKILL can leave part of a record in the log: one that
   // comes during the write takes effect once the record is whole (or cut away

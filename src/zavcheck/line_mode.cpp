@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/exit_status.h"
 #include "common/fatal.h"
@@ -204,6 +205,14 @@ class LineRun {
 int run_lines(int in, int out, CheckLog& log) {
   if (!log.open()) {
     report_no_log(log);
+    return common::EXIT_CANNOT_START;
+  }
+  // Each record read back would be checked and logged again, a longer one each time.
+  for (const auto& [fd, stream] : {std::pair{in, "input"}, std::pair{out, "output"}}) {
+    if (!log.is_open_on(fd)) continue;
+    (void)common::write_all(STDERR_FILENO, std::string("zavcheck: the standard ") + stream + " is the log file " +
+                                               log.name() + " itself\n");
+    log.close();
     return common::EXIT_CANNOT_START;
   }
   LineRun run(out, log);

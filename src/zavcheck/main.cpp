@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,13 +25,21 @@
 
 namespace {
 
-// Prints the answer to an option; a failed write ends the run like any other (217).
-int answer(const zavcheck::Request& request) {
+// Prints the answer to an option; a failed write ends the run like any other
+// (217). An option whose job is output fails the same way when the standard
+// output was closed at start: its text went nowhere. A reader that leaves
+// before the end of such a text ends the run by SIGPIPE, as it ends other
+// listing tools: quietly.
+int print_answer(const zavcheck::Request& request, const common::ClosedStreams& closed) {
   common::set_fatal_report_fd(STDERR_FILENO);
+  const bool to_output = request.fd == STDOUT_FILENO;
+  const char* const where = to_output ? "the standard output" : "the standard error";
+  if (to_output) {
+    if (closed[STDOUT_FILENO]) common::fatal(std::string("cannot write to ") + where + ": " + std::strerror(EBADF));
+    std::signal(SIGPIPE, SIG_DFL);
+  }
   if (!common::write_all(request.fd, request.text)) {
-    common::fatal(std::string(request.fd == STDERR_FILENO ? "cannot write to the standard error: "
-                                                          : "cannot write to the standard output: ") +
-                  std::strerror(errno));
+    common::fatal(std::string("cannot write to ") + where + ": " + std::strerror(errno));
   }
   return request.status;
 }
@@ -38,7 +47,8 @@ int answer(const zavcheck::Request& request) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!common::open_closed_standard_streams()) {
+  const std::optional<common::ClosedStreams> closed = common::open_closed_standard_streams();
+  if (!closed) {
     common::fatal(std::string("cannot open /dev/null for a closed standard stream: ") + std::strerror(errno));
   }
   // Failed writes come back as errors and take the reporting path, rather than
@@ -50,12 +60,17 @@ int main(int argc, char* argv[]) {
 
   const zavcheck::Request request =
       zavcheck::read_command_line(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
-  if (!request.check) return answer(request);
+  if (!request.check) return print_answer(request, *closed);
 
   zavcheck::CheckLog log(std::string(zavcheck::LOGFILE), zavcheck::read_time_separator());
 
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     common::set_fatal_report_fd(STDERR_FILENO);
+    // Verdicts that nobody can see must not be logged as answered.
+    if ((*closed)[STDOUT_FILENO]) {
+      (void)common::write_all(STDERR_FILENO, "zavcheck: the standard output is closed: the verdicts would go nowhere\n");
+      return common::EXIT_CANNOT_START;
+    }
     return zavcheck::run_lines(STDIN_FILENO, STDOUT_FILENO, log);
   }
 

@@ -1,6 +1,7 @@
 // The program started among unfriendly files and descriptors, as a script might
 // start it: the log takes records and nothing else, and what cannot be a log is
 // refused with its reason.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,28 +26,66 @@ using test_support::run_program;
 using test_support::TempDir;
 
 // A closed descriptor 1 or 2 would otherwise be the number the log is opened
-// under, and verdicts or reports would land in it.
+// under, and verdicts or reports would land in it. Verdicts that nobody could
+// see are not checked at all: nothing is read or logged.
 TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
   struct Case {
     const char* what;
     std::vector<int> closed;
+    std::vector<std::string> records;
     int status;
   };
   const std::vector<Case> cases = {
-      {"output closed", {STDOUT_FILENO}, common::EXIT_DONE},
-      {"error closed", {STDERR_FILENO}, common::EXIT_DONE},
-      {"output and error closed", {STDOUT_FILENO, STDERR_FILENO}, common::EXIT_DONE},
-      {"input closed: an empty input", {STDIN_FILENO}, common::EXIT_DONE},
+      {"output closed", {STDOUT_FILENO}, {}, 2},
+      {"error closed", {STDERR_FILENO}, {"GOOD   cat", " BAD   xyzzy* cat"}, 1},
+      {"output and error closed", {STDOUT_FILENO, STDERR_FILENO}, {}, 2},
+      {"input closed: an empty input", {STDIN_FILENO}, {}, 0},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const Finished run = run_program(dir, "cat\nxyzzy cat\n", false, {}, c.closed);
-    const std::string log = read_file(dir / "zavcheck.log");
-    const std::vector<std::string> expected =
-        c.closed.front() == STDIN_FILENO ? std::vector<std::string>{}
-                                            : std::vector<std::string>{"GOOD   cat", " BAD   xyzzy* cat"};
-    EXPECT_EQ(log_records(log), expected) << c.what << ": " << log;
-    EXPECT_EQ(run.status, expected.empty() ? common::EXIT_DONE : common::EXIT_SOME_BAD) << c.what;
+    const bool logged = std::filesystem::exists(dir / "zavcheck.log");
+    EXPECT_EQ(logged, c.status != 2) << c.what;  // a run refused opens no log
+    const std::string log = logged ? read_file(dir / "zavcheck.log") : "";
+    EXPECT_EQ(log_records(log), c.records) << c.what << ": " << log;
+    EXPECT_EQ(run.status, c.status) << c.what;
+    if (c.closed.front() == STDOUT_FILENO && c.closed.size() == 1) {
+      EXPECT_EQ(run.err, "zavcheck: the standard output is closed: the verdicts would go nowhere\n");
+    }
+  }
+}
+
+// What the options print goes nowhere when the standard output is closed: the
+// run fails as a write to it fails.
+TEST(HostileRun, AnOptionWhoseOutputIsClosedFails) {
+  for (const char* option : {"--help", "--version", "--word-list"}) {
+    TempDir dir;
+    const Finished run = run_program(dir, "", false, {option}, {STDOUT_FILENO});
+    EXPECT_EQ(run.status, 217) << option;
+    EXPECT_EQ(run.err, "zavcheck: cannot write to the standard output: Bad file descriptor\n") << option;
+  }
+}
+
+// The log read back as the input, or taking the verdicts, would grow without end.
+TEST(HostileRun, TheLogIsNeitherTheInputNorTheOutput) {
+  const std::string earlier = "2025-07-04 09:05:03   GOOD   cat\r\n";
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO}) {
+    const std::string name = stream == STDIN_FILENO ? "input" : "output";
+    SCOPED_TRACE(name);
+    TempDir dir;
+    test_support::write_file(dir / "zavcheck.log", earlier);
+    const int log = ::open((dir / "zavcheck.log").c_str(), stream == STDIN_FILENO ? O_RDONLY : O_WRONLY | O_APPEND);
+    const int err = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(log, 0);
+    ASSERT_GE(err, 0);
+    test_support::Start how{.program = ZAVCHECK_BINARY, .folder = dir.path(), .err = err};
+    (stream == STDIN_FILENO ? how.in : how.out) = log;
+    const int status = test_support::wait_for(test_support::start(how));
+    ::close(log);
+    ::close(err);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(read_file(dir / "err"), "zavcheck: the standard " + name + " is the log file zavcheck.log itself\n");
+    EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);
   }
 }
 

@@ -1,8 +1,12 @@
 // The command line, through the built program: what each argument prints where,
 // the exit status, and that the checker did not start (no verdict, no log).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -172,12 +176,27 @@ TEST(Options, WordListWritesTheListTheProgramWasBuiltFrom) {
   EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
 }
 
-TEST(Options, WordListThatCannotBeWrittenEndsWith217) {
-  TempDir dir;
-  const Finished run = run_program(dir, "", true, {"--word-list"});  // a pipe whose reader is gone
-  EXPECT_EQ(run.status, EXIT_FATAL);
-  EXPECT_NE(run.err.find("cannot write to the standard output: Broken pipe"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+// A reader that leaves before the end of what an option prints ends the run as
+// it ends other listing tools: by SIGPIPE, without a message.
+TEST(Options, AListingWhoseReaderLeavesEndsQuietlyBySigpipe) {
+  for (const char* option : {"--word-list", "--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const int err = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err, 0);
+    ::close(pipe_ends[0]);  // the reader is gone before the program writes
+    const pid_t pid = test_support::start(
+        {.program = ZAVCHECK_BINARY, .args = {option}, .folder = dir.path(), .out = pipe_ends[1], .err = err});
+    ::close(pipe_ends[1]);
+    ::close(err);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(test_support::read_file(dir / "err"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+  }
 }
 
 TEST(Options, HelpAndItsShortFormPrintTheSameText) {
