@@ -67,7 +67,7 @@ std::string open_failure_reason(std::string_view name, int error, std::optional<
       return reason + " is in use by another run of the program or by another program";
     case EACCES:
     case EPERM:
-      return "no permission to write " + reason + (kind ? "" : " in this folder");
+      return "no permission to write " + reason + (kind ? "" : reason.find('/') == std::string::npos ? " in this folder" : " in its folder");
     case ENOSPC:
     case EDQUOT:
       return "the disk is full";
@@ -82,8 +82,11 @@ std::time_t clock_second() {
   return now.tv_sec;
 }
 
-CheckLog::CheckLog(std::string name, char time_separator, std::time_t (*clock)())
-    : name_(std::move(name)), time_separator_(time_separator), clock_(clock) {}
+CheckLog::CheckLog(std::optional<std::string> name, char time_separator, std::time_t (*clock)())
+    : name_(std::move(name).value_or("")),
+      keeps_records_(!name_.empty()),
+      time_separator_(time_separator),
+      clock_(clock) {}
 
 CheckLog::~CheckLog() {
   if (fd_ >= 0) ::close(fd_);
@@ -96,6 +99,7 @@ bool CheckLog::open_failed(int fd, int error, std::optional<mode_t> kind) {
 }
 
 bool CheckLog::open() {
+  if (!keeps_records_) return true;
   // One open for a missing and an existing log alike: O_APPEND without O_TRUNC
   // keeps every record, and nothing can change between a test and the open.
   // O_NOFOLLOW: a link planted under the log's name could send the records
@@ -144,6 +148,7 @@ constexpr std::size_t RECORDS_PER_CLOCK_READ = 64;
 constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
 
 void CheckLog::add_record(std::string_view OUT) {
+  if (!keeps_records_) return;
   if (records_.empty() || unconfirmed_ == RECORDS_PER_CLOCK_READ) confirm_stamps();
   if (unconfirmed_++ == 0) unconfirmed_from_ = records_.size();
   append_record(OUT);
@@ -264,6 +269,7 @@ void CheckLog::write_records() {
 }
 
 void CheckLog::close() {
+  if (!keeps_records_) return;
   write_records();
   const int fd = fd_;
   fd_ = -1;

@@ -28,8 +28,10 @@ std::time_t clock_second();
 
 class CheckLog {
  public:
-  // CLOCK gives the time now; another than clock_second is for tests.
-  explicit CheckLog(std::string name = std::string(LOGFILE), char time_separator = ':',
+  // The log file NAME, or none: a log that keeps no record opens without a file
+  // and writes nothing. CLOCK gives the time now; another than clock_second is
+  // for tests.
+  explicit CheckLog(std::optional<std::string> name = std::string(LOGFILE), char time_separator = ':',
                     std::time_t (*clock)() = clock_second);
   CheckLog(const CheckLog&) = delete;
   CheckLog& operator=(const CheckLog&) = delete;
@@ -86,6 +88,7 @@ class CheckLog {
   void append_record(std::string_view OUT);
 
   std::string name_;
+  bool keeps_records_;
   char time_separator_;
   int fd_ = -1;
   dev_t device_ = 0;  // with inode_: the file that was opened

@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
       zavcheck::read_command_line(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   if (!request.check) return print_answer(request, *closed);
 
-  zavcheck::CheckLog log(std::string(zavcheck::LOGFILE), zavcheck::read_time_separator());
+  zavcheck::CheckLog log(request.log, zavcheck::read_time_separator());
 
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     common::set_fatal_report_fd(STDERR_FILENO);

@@ -42,7 +42,12 @@ Request refusal(std::string_view problem, std::optional<std::string_view> argume
     text += quoted(*argument);
   }
   text += "\nTry 'zavcheck --help' for more information.\n";
-  return {false, STDERR_FILENO, std::move(text), common::EXIT_CANNOT_START, {}};
+  Request refused;
+  refused.check = false;
+  refused.fd = STDERR_FILENO;
+  refused.text = std::move(text);
+  refused.status = common::EXIT_CANNOT_START;
+  return refused;
 }
 
 constexpr std::string_view CLEAR_AFTER_RANGE = "--clear-after takes a whole number of seconds from 1 to 3600";
@@ -59,19 +64,55 @@ std::optional<std::chrono::seconds> whole_seconds(std::string_view value) {
   return std::chrono::seconds(seconds);
 }
 
-// The options of a run at the console, in any order; a later one of the same
-// name overrides an earlier one.
-Request console_run(std::span<const char* const> arguments) {
+constexpr std::string_view LOG_PATH_NEEDED = "--log takes the path of the log file";
+
+// Whether ARGUMENT is NAME, an option that takes a value: alone, the value in
+// the next argument, or as "NAME=value". Only such an option is named with "=":
+// "--big=yes" stays one unknown option.
+bool names(std::string_view argument, std::string_view name) {
+  return argument.starts_with(name) && (argument.size() == name.size() || argument[name.size()] == '=');
+}
+
+// The arguments of a run, taken one after another.
+class Arguments {
+ public:
+  explicit Arguments(std::span<const char* const> arguments) : arguments_(arguments) {}
+
+  bool done() const { return next_ == arguments_.size(); }
+  std::string_view next() { return arguments_[next_++]; }
+
+  // The value of NAME, which ARGUMENT names: after its "=", or the next
+  // argument; none when NAME comes last without one.
+  std::optional<std::string_view> value_of(std::string_view argument, std::string_view name) {
+    if (argument.size() > name.size()) return argument.substr(name.size() + 1);
+    if (done()) return std::nullopt;
+    return next();
+  }
+
+ private:
+  std::span<const char* const> arguments_;
+  std::size_t next_ = 0;
+};
+
+// The options of a run, in any order; a later one of the same name overrides
+// an earlier one, and of --log and --no-log the later holds.
+Request check_run(std::span<const char* const> given) {
   Request run;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
+  for (Arguments arguments(given); !arguments.done();) {
+    const std::string_view argument = arguments.next();
     if (argument == "--big") {
       run.console.big = true;
-    } else if (argument == "--clear-after") {
-      if (i + 1 == arguments.size()) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
-      const std::string_view value = arguments[++i];
-      run.console.clear_after = whole_seconds(value);
-      if (!run.console.clear_after) return refusal(std::string(CLEAR_AFTER_RANGE) + ", not", value);
+    } else if (names(argument, "--clear-after")) {
+      const std::optional<std::string_view> value = arguments.value_of(argument, "--clear-after");
+      if (!value) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
+      run.console.clear_after = whole_seconds(*value);
+      if (!run.console.clear_after) return refusal(std::string(CLEAR_AFTER_RANGE) + ", not", *value);
+    } else if (names(argument, "--log")) {
+      const std::optional<std::string_view> value = arguments.value_of(argument, "--log");
+      if (!value || value->empty()) return refusal(LOG_PATH_NEEDED, std::nullopt);
+      run.log = std::string(*value);
+    } else if (argument == "--no-log") {
+      run.log.reset();
     } else {
       // --help and --version are known, but only alone.
       const bool known = argument == "--help" || argument == "-h" || argument == "--version";
@@ -84,7 +125,7 @@ Request console_run(std::span<const char* const> arguments) {
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: zavcheck [--big] [--clear-after SECONDS]\n"
+  return "Usage: zavcheck [--big] [--clear-after SECONDS] [--log PATH | --no-log]\n"
          "       zavcheck --help | --version | --word-list\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
@@ -98,8 +139,8 @@ std::string usage_text() {
          "  echo \"cat dog\" | zavcheck\n"
          "\n"
          "Every checked line is appended, time-stamped, to zavcheck.log in the current\n"
-         "folder, with an asterisk after each word not in the list; start the program\n"
-         "in the folder where the log belongs.\n"
+         "folder (or to the file --log names), with an asterisk after each word not\n"
+         "in the list; start the program in the folder where the log belongs.\n"
          "\n"
          "Exit status:\n"
          "  0    at a terminal: the run was ended at the exit question; in line mode:\n"
@@ -121,24 +162,31 @@ std::string usage_text() {
          "                         above the verdict line\n"
          "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
          "                         is shown (a whole number from 1 to 3600)\n"
+         "  --log PATH             append the records to the file PATH instead of\n"
+         "                         zavcheck.log in the current folder\n"
+         "  --no-log               keep no log: such a run keeps no record of the\n"
+         "                         lines checked\n"
+         "An option's value may also be given as --clear-after=10 or --log=PATH.\n"
          "\n"
          "--big and --clear-after change only the screen: line mode takes them and\n"
-         "answers as without them. At a tournament: zavcheck --big --clear-after 10\n";
+         "answers as without them; --log and --no-log hold in both modes. At a\n"
+         "tournament: zavcheck --big --clear-after 10\n";
 }
 
-Request read_command_line(std::span<const char* const> ARGV) {
-  const auto arguments = ARGV.empty() ? ARGV : ARGV.subspan(1);
+Request read_command_line(std::span<const char* const> argv) {
+  const auto arguments = argv.empty() ? argv : argv.subspan(1);
   if (arguments.empty()) return {};
   const std::string_view first = arguments[0];
   Request answer;
+  answer.check = false;
   if (first == "--help" || first == "-h") {
-    answer = {false, STDOUT_FILENO, usage_text(), common::EXIT_DONE, {}};
+    answer.text = usage_text();
   } else if (first == "--version") {
-    answer = {false, STDOUT_FILENO, version_text(), common::EXIT_DONE, {}};
+    answer.text = version_text();
   } else if (first == "--word-list") {
-    answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), common::EXIT_DONE, {}};
+    answer.text = zav::list_words({zav::DAWG, zav::DAWG_SIZE});
   } else {
-    return console_run(arguments);
+    return check_run(arguments);
   }
   if (arguments.size() > 1) return refusal("unexpected argument", arguments[1]);
   return answer;

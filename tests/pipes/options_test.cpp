@@ -64,7 +64,7 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
   const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
                                   grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n" +
                                   "Word list SHA-256: " + sha256sum_of_list() + "\n";
-  const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS]\n",
+  const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS] [--log PATH | --no-log]\n",
                                           "       zavcheck --help | --version | --word-list\n",
                                           "Line mode",
                                           "zavcheck.log",
@@ -73,6 +73,9 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
                                           "--word-list",
                                           "  --big ",
                                           "  --clear-after SECONDS ",
+                                          "  --log PATH ",
+                                          "  --no-log ",
+                                          "such a run keeps no record",
                                           "zavcheck --big --clear-after 10",
                                           // The statuses of both modes.
                                           "0    at a terminal: the run was ended at the exit question"};
@@ -97,6 +100,12 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
       {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), EXIT_CANNOT_START},
       {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), EXIT_CANNOT_START},
       {{"--big=yes"}, {}, refused("unknown option '--big=yes'"), EXIT_CANNOT_START},
+      {{"--no-log=yes"}, {}, refused("unknown option '--no-log=yes'"), EXIT_CANNOT_START},
+      {{"--logs"}, {}, refused("unknown option '--logs'"), EXIT_CANNOT_START},
+      {{"--log"}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
+      {{"--log="}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
+      {{"--log", ""}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
+      {{"--no-log", "--log"}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
       // Control bytes are shown, not sent: the message must not reach a terminal as a command.
       {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), EXIT_CANNOT_START},
   };
@@ -136,7 +145,9 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsFrom1To3600) {
       {{"--clear-after", "3601"}, refused(range + ", not '3601'")},
       {{"--clear-after", "99999999999999999999"}, refused(range + ", not '99999999999999999999'")},
       {{"--clear-after", "--big"}, refused(range + ", not '--big'")},
-      {{"--clear-after=10"}, refused("unknown option '--clear-after=10'")},
+      {{"--clear-after="}, refused(range + ", not ''")},
+      {{"--clear-after=0"}, refused(range + ", not '0'")},
+      {{"--clear-after=10=1"}, refused(range + ", not '10=1'")},
   };
   for (const Bad& c : bad) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -146,6 +157,65 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsFrom1To3600) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, EXIT_CANNOT_START);
     EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+  }
+}
+
+// --log puts the records in the file it names, with the guarantees of the
+// default log; --no-log keeps none. Both in either form of a value, and the
+// later of the two holds.
+TEST(Options, TheLogGoesWhereLogSaysOrNowhere) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* log;  // the file that holds the records, relative to the folder; none: no file at all
+  };
+  const std::vector<Case> cases = {
+      {{"--log", "table-1.log"}, "table-1.log"},
+      {{"--log=table-1.log"}, "table-1.log"},
+      {{"--log", "day/table.log"}, "day/table.log"},
+      {{"--log", "zavcheck.log"}, "zavcheck.log"},
+      {{"--no-log"}, nullptr},
+      {{"--log", "a.log", "--no-log"}, nullptr},
+      {{"--no-log", "--log", "a.log"}, "a.log"},
+      {{"--log", "a.log", "--log=b.log"}, "b.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    TempDir dir;
+    std::filesystem::create_directory(dir / "day");
+    const Finished run = run_program(dir, "cat\nxyzzy\n", false, c.args);
+    EXPECT_EQ(run.out, "GOOD   cat\n BAD   xyzzy\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    }
+    if (c.log == nullptr) {
+      EXPECT_EQ(files, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(files, std::vector<std::string>{c.log});
+      EXPECT_EQ(test_support::log_records(test_support::read_file(dir / c.log)),
+                (std::vector<std::string>{"GOOD   cat", " BAD   xyzzy*"}));
+    }
+  }
+}
+
+// What cannot be a log is refused under --log as under the default name, with
+// its reason; and the log is never the input.
+TEST(Options, ALogPathIsRefusedAsTheDefaultLogIs) {
+  {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/null", dir / "link.log");
+    const Finished run = run_program(dir, "cat\n", false, {"--log", "link.log"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zavcheck: cannot open the log file: link.log is a symbolic link\n");
+  }
+  {
+    TempDir dir;
+    const Finished run = run_program(dir, "cat\n", false, {"--log", "missing/x.log"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zavcheck: cannot open the log file: missing/x.log: No such file or directory\n");
   }
 }
 

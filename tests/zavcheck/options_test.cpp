@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zavcheck {
@@ -27,6 +28,8 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsAndBigStandsAlone) {
       {{"zavcheck", "--big", "--clear-after", "10"}, 10, true},
       {{"zavcheck", "--clear-after", "10", "--big"}, 10, true},
       {{"zavcheck", "--clear-after", "5", "--clear-after", "7"}, 7, false},
+      {{"zavcheck", "--clear-after=10"}, 10, false},
+      {{"zavcheck", "--clear-after=5", "--big", "--clear-after", "8"}, 8, true},
   };
   for (const Good& c : good) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -42,10 +45,32 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsAndBigStandsAlone) {
   EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck"}).console.clear_after);
 }
 
+TEST(Options, TheLogIsTheDefaultFileThePathGivenOrNone) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {{"zavcheck"}, "zavcheck.log"},
+      {{"zavcheck", "--log", "/tmp/t.log"}, "/tmp/t.log"},
+      {{"zavcheck", "--log=t.log"}, "t.log"},
+      {{"zavcheck", "--log=a=b.log"}, "a=b.log"},
+      {{"zavcheck", "--log", "--no-log"}, "--no-log"},  // a value, as for any option that takes one
+      {{"zavcheck", "--no-log"}, std::nullopt},
+      {{"zavcheck", "--big", "--no-log", "--clear-after", "3"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Request request = read_command_line(c.args);
+    EXPECT_TRUE(request.check);
+    EXPECT_EQ(request.log, c.log);
+  }
+}
+
 TEST(Options, WithoutArgumentsTheCheckerRuns) {
   // A program may be started with no name at all (argc 0): that too is no argument.
-  for (const std::vector<const char*>& ARGV : {std::vector<const char*>{}, {"zavcheck"}}) {
-    EXPECT_TRUE(read_command_line(ARGV).check);
+  for (const std::vector<const char*>& argv : {std::vector<const char*>{}, {"zavcheck"}}) {
+    EXPECT_TRUE(read_command_line(argv).check);
   }
 }
 
