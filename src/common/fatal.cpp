@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -31,6 +32,8 @@ int report_fd = STDOUT_FILENO;
 }
 
 }  // namespace
+
+std::string error_text() { return std::strerror(errno); }
 
 void set_fatal_cleanup(FatalCleanup cleanup) { cleanup_hook = cleanup; }
 void set_fatal_report_fd(int fd) { report_fd = fd; }

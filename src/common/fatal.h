@@ -25,6 +25,7 @@
 //   std::bad_alloc only to name the line that took the memory.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/exit_status.h"
@@ -39,6 +40,9 @@ using FatalCleanup = void (*)();
 // unless changed). Set once at start-up by whoever owns the terminal.
 void set_fatal_cleanup(FatalCleanup cleanup);
 void set_fatal_report_fd(int fd);
+
+// What errno says, in words, for a report.
+std::string error_text();
 
 // Writes "zavcheck: <report>" and a line end, then ends the process with
 // EXIT_FATAL. Allocates nothing, so that it also serves when memory has run out.

@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -86,8 +85,6 @@ constexpr auto GIVE_BACK_BYTES = joined_modes<false>();
 constexpr std::string_view TAKE(TAKE_BYTES.data(), TAKE_BYTES.size());
 constexpr std::string_view GIVE_BACK(GIVE_BACK_BYTES.data(), GIVE_BACK_BYTES.size());
 
-std::string error_text() { return std::strerror(errno); }
-
 bool terminal_exists = false;
 
 termios raw_modes(termios modes) {
@@ -128,7 +125,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   if (terminal_exists) common::fatal("console::Terminal: one is already in use");
   termios modes{};
   if (::tcgetattr(in_fd, &modes) != 0) {
-    common::fatal("cannot read the terminal's modes: " + error_text());
+    common::fatal("cannot read the terminal's modes: " + common::error_text());
   }
   terminal_exists = true;
   raw_ = raw_modes(modes);
@@ -137,7 +134,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   // TCSANOW: keys typed before this point stay in the input queue.
   termios now{};
   if (::tcsetattr(in_fd, TCSANOW, &raw_) != 0 || ::tcgetattr(in_fd, &now) != 0) {
-    common::fatal("cannot put the terminal into raw mode: " + error_text());
+    common::fatal("cannot put the terminal into raw mode: " + common::error_text());
   }
   if (!same_modes(now, raw_)) common::fatal("the terminal refused raw mode");
   send(TAKE);
@@ -165,7 +162,7 @@ void Terminal::send(std::string_view bytes) {
   std::string error;
   {
     const signals::StopsHeld held;
-    if (!common::write_all(out_fd_, bytes)) error = error_text();
+    if (!common::write_all(out_fd_, bytes)) error = common::error_text();
   }
   if (!error.empty()) common::fatal("cannot write to the terminal: " + error);
 }
@@ -175,7 +172,7 @@ void Terminal::send(std::string_view bytes) {
 void Terminal::take_back_after_stop() {
   while (signals::take_resumed()) {
     if (::tcsetattr(in_fd_, TCSANOW, &raw_) != 0) {
-      common::fatal("cannot put the terminal into raw mode again: " + error_text());
+      common::fatal("cannot put the terminal into raw mode again: " + common::error_text());
     }
     std::string bytes(TAKE);
     bytes += renderer_.redraw();
@@ -216,7 +213,7 @@ Event Terminal::read_key(Deadline deadline) {
     if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}};
     const int ready = signals::wait_for_input(in_fd_, shorter_wait(decoder_.wait(), deadline, start));
     if (ready < 0 && errno != EINTR) {
-      common::fatal("cannot wait for a key from the terminal: " + error_text());
+      common::fatal("cannot wait for a key from the terminal: " + common::error_text());
     }
     if (ready <= 0) {  // quiet, or a signal that did not end the run (a stop among them)
       decoder_.elapse(Clock::now() - start);
@@ -227,7 +224,7 @@ Event Terminal::read_key(Deadline deadline) {
     // EAGAIN: the open file was left non-blocking by someone sharing it, and
     // another reader took the input first; the wait goes on.
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n < 0) common::fatal("cannot read a key from the terminal: " + error_text());
+    if (n < 0) common::fatal("cannot read a key from the terminal: " + common::error_text());
     if (n == 0) common::fatal("cannot read a key: the terminal's input has ended");
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   }

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -19,8 +18,6 @@
 
 namespace console::signals {
 namespace {
-
-std::string error_text() { return std::strerror(errno); }
 
 enum class Kind {
   NONE,      // left as it is
@@ -209,7 +206,7 @@ extern "C" void on_window_change(int) { saved.resized = 1; }
 void replace_action(int sig, const struct sigaction& action) {
   const auto i = static_cast<std::size_t>(sig);
   if (::sigaction(sig, &action, nullptr) != 0) {
-    common::fatal("cannot install the terminal's signal handlers: " + error_text());
+    common::fatal("cannot install the terminal's signal handlers: " + common::error_text());
   }
   saved.replaced[i] = true;
 }
@@ -220,7 +217,7 @@ void prepare_patience() {
   saved.patience_signal = SIGRTMIN;
   const auto i = static_cast<std::size_t>(saved.patience_signal);
   if (::sigaction(saved.patience_signal, nullptr, &saved.actions[i]) != 0) {
-    common::fatal("cannot read the terminal's signal actions: " + error_text());
+    common::fatal("cannot read the terminal's signal actions: " + common::error_text());
   }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -231,7 +228,7 @@ void prepare_patience() {
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = saved.patience_signal;
   if (::timer_create(CLOCK_MONOTONIC, &event, &saved.patience_timer) != 0) {
-    common::fatal("cannot make the terminal's timer: " + error_text());
+    common::fatal("cannot make the terminal's timer: " + common::error_text());
   }
 }
 
@@ -245,7 +242,7 @@ void install_handlers() {
     const Kind kind = saved.kinds[i];
     if (kind == Kind::NONE) continue;
     if (::sigaction(sig, nullptr, &saved.actions[i]) != 0) {
-      common::fatal("cannot read the terminal's signal actions: " + error_text());
+      common::fatal("cannot read the terminal's signal actions: " + common::error_text());
     }
     if (saved.actions[i].sa_handler != SIG_DFL) continue;
     struct sigaction action {};
