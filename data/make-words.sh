@@ -1,14 +1,23 @@
 #!/bin/sh
-# Regenerates data/words.txt from Debian's scowl package (apt-get install scowl):
-# the English, American and British lists of every size up to 80, read as Latin-1,
-# keeping only words of 2 to 15 letters a to z, sorted bytewise, without duplicates.
+# Regenerates data/words.txt, the list of the lexicon en, from Debian's scowl package
+# (apt-get install scowl): the English, American and British lists of every size up
+# to 80, read as the UTF-8 they are, through make-lexicon.py: their lowercase
+# entries of 2 to 15 letters a to z once accents are folded (café as cafe), sorted
+# bytewise, each once.
+# Usage: make-words.sh [OUTPUT]   (OUTPUT defaults to data/words.txt)
 set -eu
+data=$(dirname "$0")
+out=${1:-$data/words.txt}
 dir=/usr/share/dict/scowl
-out=$(dirname "$0")/words.txt
+if [ ! -d "$dir" ]; then
+  echo "error: $dir: not found; install it with: apt-get install scowl" >&2
+  exit 1
+fi
+set --
 for kind in english american british; do
   for size in 10 20 35 40 50 55 60 70 80; do
-    iconv -f latin1 -t utf-8 "$dir/$kind-words.$size"
+    set -- "$@" "$dir/$kind-words.$size"
   done
-done | LC_ALL=C grep -E '^[a-z]{2,15}$' | LC_ALL=C sort -u > "$out.tmp"
-mv "$out.tmp" "$out"
-wc -l < "$out"
+done
+echo "scowl $(dpkg-query -W -f='${Version}' scowl)"
+"$data/make-lexicon.py" "$@" "$out"
