@@ -6,10 +6,11 @@ Usage: make-lexicon.py SOURCE... OUTPUT
 Each SOURCE is UTF-8 text, one entry a line (LF or CRLF line ends). An entry
 becomes a word when, once its accents are folded, it is 2 to 15 letters a to z:
 a letter that Unicode writes as a base letter a to z with marks (é è ê ë à â ä
-å ç î ï ô ö û ü ù ÿ ñ á í ó ú ...) is taken as that letter, and æ and œ as the
-two letters they join. Entries with a capital letter, a digit, a hyphen or
-dash, an apostrophe, a space, a letter that is no base letter with marks
-(ß ø ł đ þ ...) or any other character are dropped, each counted once, under
+å ç î ï ô ö û ü ù ÿ ñ á í ó ú ...) is taken as that letter, ø as o (English
+writes smørrebrød as smorrebrod), and æ and œ as the two letters they join.
+Entries with a capital letter, a digit, a hyphen or dash, an apostrophe, a
+space, a letter without such a base letter (ß ł đ þ ...) or any other
+character are dropped, each counted once, under
 the first of these reasons that applies, in that order.
 
 OUTPUT gets the words of all the sources sorted bytewise, each once; it is
@@ -26,7 +27,8 @@ import unicodedata
 
 SHORTEST = 2
 LONGEST = 15
-LIGATURES = {"æ": "ae", "œ": "oe"}
+# Letters that Unicode does not write as a base letter with marks, as English writes them.
+WHOLE_LETTERS = {"æ": "ae", "œ": "oe", "ø": "o"}
 APOSTROPHES = "'\u2019\u02bc"
 
 # The reasons an entry is dropped, in the order they are tried and printed.
@@ -51,8 +53,8 @@ def fold_letter(char):
     """The letters a to z that char is written with once folded, or None."""
     if "a" <= char <= "z":
         return char
-    if char in LIGATURES:
-        return LIGATURES[char]
+    if char in WHOLE_LETTERS:
+        return WHOLE_LETTERS[char]
     base = "".join(c for c in unicodedata.normalize("NFD", char) if unicodedata.category(c) != "Mn")
     return base if len(base) == 1 and "a" <= base <= "z" else None
 

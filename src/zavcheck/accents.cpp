@@ -9,10 +9,10 @@ namespace {
 // The base letters of U+00C0 to U+00FF, by code point less 0xC0: capitals first,
 // small letters 0x20 after them, as Latin-1 lays them out.
 constexpr std::array<std::string_view, 0x40> LATIN1_BASES = {
-    "a", "a", "a", "",  "a", "",  "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // À Á Â Ã Ä Å Æ Ç È-Ë Ì-Ï
-    "",  "n", "o", "o", "o", "",  "o",  "",  "",  "u", "u", "u", "u", "y", "",  "",   // Ð Ñ Ò-Ô Õ Ö × Ø Ù-Ü Ý Þ ß
-    "a", "a", "a", "",  "a", "",  "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // à-ï
-    "",  "n", "o", "o", "o", "",  "o",  "",  "",  "u", "u", "u", "u", "y", "",  "y",  // ð-ÿ
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // À-Å Æ Ç È-Ë Ì-Ï
+    "",  "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "",   // Ð Ñ Ò-Ö × Ø Ù-Ü Ý Þ ß
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // à-ï
+    "",  "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "y",  // ð-ÿ
 };
 
 // The same for the three letters beyond Latin-1, by code point.

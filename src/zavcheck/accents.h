@@ -1,9 +1,10 @@
 // Latin letters with diacritics taken as the letters they are played as, for a
 // run in a chosen lexicon: players type `café` and `één`, the lexicons hold
-// `cafe` and `een`. The letters are those of the languages offered (English,
-// Dutch, French, Italian): à á â ä ç è é ê ë ì í î ï ñ ò ó ô ö ù ú û ü ý ÿ, their
-// capitals, and æ and œ as two letters each. Letters whose games have tiles of
-// their own (å ø ß, ...) are not folded: such a word stays rejected.
+// `cafe` and `een`, folded as data/make-lexicon.py folds their lists: every
+// letter of Latin-1 that is a letter a to z with marks (à á â ã ä å ç è é ê ë ì
+// í î ï ñ ò ó ô õ ö ù ú û ü ý ÿ, and Ÿ), their capitals, ø as o, and æ and œ as
+// two letters each. ß, ð and þ have no such letter: a word with one stays
+// rejected.
 #pragma once
 
 #include <cstdint>

@@ -25,16 +25,16 @@ status=0
 cmp -s out.txt "$here/lexicon_words.txt" || fail "the words differ from lexicon_words.txt: $(diff out.txt "$here/lexicon_words.txt")"
 cat >expected.txt <<'END'
 37 entries read from 2 files
-16 words written to out.txt
-  11 entries with accents folded (e.g. 'café' -> cafe)
+17 words written to out.txt
+  12 entries with accents folded (e.g. 'café' -> cafe)
   2 entries the same word as an earlier one (e.g. 'cafe')
-19 entries dropped
+18 entries dropped
   3 with a capital letter (e.g. 'Paris')
   2 with a digit (e.g. 'mp3')
   1 with a hyphen or dash (e.g. 'well-being')
   2 with an apostrophe (e.g. "don't")
   2 with a space (e.g. 'ad hoc')
-  3 with a letter that does not fold to a to z (e.g. 'smørbrød')
+  2 with a letter that does not fold to a to z (e.g. 'straße')
   2 with another character (e.g. 'etc.')
   3 of fewer than 2 letters (e.g. 'a')
   1 of more than 15 letters (e.g. 'abcdefghijklmnop')

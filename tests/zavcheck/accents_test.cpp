@@ -22,9 +22,10 @@ TEST(Accents, LettersWithDiacriticsFoldInUtf8Text) {
       {"ÀÂÄÇÈÊËÎÏÔÖÛÜÙŸÑ", "aaaceeeiioouuuyn"},
       {"áíóúìòý", "aiouioy"},
       {"æther Œuvre œil", "aether oeuvre oeil"},
-      {"smörgåsbord", "smorgåsbord"},  // å has tiles of its own: it stays
-      {"straße øl", "straße øl"},
-      {"Ã õ", "Ã õ"},
+      {"smörgåsbord", "smorgasbord"},
+      {"smørrebrød Ø", "smorrebrod o"},
+      {"Ã õ", "a o"},
+      {"straße þing Ðe", "straße þing Ðe"},  // no letter a to z to fold them to
       {"plain ascii, 123", "plain ascii, 123"},
       {"", ""},
       {"caf\xC3", "caf\xC3"},          // a character cut short stays as it came
@@ -50,7 +51,7 @@ TEST(Accents, KeysWithDiacriticsHaveTheirBaseLetters) {
   const std::vector<Case> cases = {
       {0xE9, "e"},  {0xC9, "e"},  {0xE0, "a"}, {0xE7, "c"}, {0xF1, "n"},  {0xFF, "y"}, {0x9F, "y"},
       {0xE6, "ae"}, {0xC6, "ae"}, {0x9C, "oe"}, {0x8C, "oe"},
-      {0xE5, ""},   {0xF8, ""},   {0xDF, ""},  {0xD7, ""},  {0xF7, ""},  // å ø ß × ÷
+      {0xE5, "a"},  {0xF8, "o"},  {0xDF, ""},  {0xD7, ""},  {0xF7, ""},  {0xF0, ""}, {0xFE, ""},  // å ø ß × ÷ ð þ
       {'a', ""},    {'E', ""},    {' ', ""},   {0x00, ""},  {0x80, ""},  {0xA9, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(base_letters(c.code), c.base) << int{c.code};

@@ -39,7 +39,7 @@ constexpr std::uint8_t ALERT_COLOUR = 0x0C;  // light red on black
 // agree with itself; rows below give the padding in the field of one column
 // less than the width, then the band's blank edge.
 const std::string TITLE = "ZAVcheck 1.0 - word checker by the ZAVcheck developers";
-const std::string NOTICE = "Word list: SCOWL, 245,308 words, (c) 2000-2011 Kevin Atkinson";
+const std::string NOTICE = "Word list: SCOWL, 245,312 words, (c) 2000-2011 Kevin Atkinson";
 const std::string INSTRUCTIONS = "Type words separated by spaces and press ENTER. A blank line ends the program.";
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
