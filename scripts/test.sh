@@ -148,8 +148,13 @@ wanted() {
     *) return 1 ;;
   esac
 }
-# A whole run starts its logs afresh; a run of some steps leaves the others' logs.
-[ $# -eq 0 ] && rm -rf "$logs"
+# A run starts afresh the logs of the steps it takes (a step given arguments
+# logs to <step>-<arguments>.log) and leaves the others'.
+if [ $# -eq 0 ]; then
+  rm -rf "$logs"
+else
+  for name; do rm -f "$logs/$name.log" "$logs/$name-"*.log; done
+fi
 mkdir -p "$logs"
 passed=0 failed=0 skipped=0
 # failed_tests_output <log>: the output ctest shows under each failed test, up to
@@ -186,7 +191,6 @@ step() {
 }
 skip() {  # <what> <step function> <reason>
   wanted "$2" || return 0
-  rm -f "$logs/$2.log"  # an earlier run's, which would pass for this one's
   if [ "${CI:-}" = true ]; then
     failing "$1: skipped ($3), which CI must not"
   else

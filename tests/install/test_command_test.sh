@@ -20,24 +20,25 @@ chmod 777 "$scratch"  # the folder of a run as another user, below
 trap 'rm -rf "$scratch"' EXIT
 
 # dpkg-query -W -f=FORMAT PACKAGE, as the scripts ask it: every package installed
-# but those listed in $scratch/missing (zavcheck among them, so that no step
-# takes it for installed).
+# but those listed in the file missing beside it (zavcheck among them, so that no
+# step takes it for installed).
 mkdir "$scratch/stand-ins"
-cat >"$scratch/stand-ins/dpkg-query" <<EOF
+cat >"$scratch/stand-ins/dpkg-query" <<'EOF'
 #!/bin/sh
 for argument; do
-  case \$argument in -f=*) format=\${argument#-f=} ;; esac
-  package=\$argument
+  case $argument in -f=*) format=${argument#-f=} ;; esac
+  package=$argument
 done
-if grep -qxF "\$package" "$scratch/missing"; then
-  echo "dpkg-query: no packages found matching \$package" >&2
+if grep -qxF "$package" "$(dirname "$0")/missing"; then
+  echo "dpkg-query: no packages found matching $package" >&2
   exit 1
 fi
-printf '%s' "\$format" | sed 's/\${Status}/install ok installed/; s/\${db:Status-Status}/installed/; s/\${Version}/1.0/'
+printf '%s' "$format" | sed 's/${Status}/install ok installed/; s/${db:Status-Status}/installed/; s/${Version}/1.0/'
 EOF
-chmod a+rx "$scratch/stand-ins/dpkg-query"
-echo zavcheck >"$scratch/missing"
-chmod a+r "$scratch/missing"
+missing=$scratch/stand-ins/missing
+echo zavcheck >"$missing"
+chmod a+rx "$scratch/stand-ins" "$scratch/stand-ins/dpkg-query"
+chmod a+r "$missing"
 PATH=$scratch/stand-ins:$PATH
 export PATH
 
@@ -122,7 +123,7 @@ run_as_other_user "$scratch/user" packages
 SKIP  installing Debian packages: not root
 1 passed, 0 failed, 1 skipped" ] || fail "as another user it printed: $(cat "$scratch/out")"
 
-echo tmux >>"$scratch/missing"
+echo tmux >>"$missing"
 run_as_other_user "$scratch/user" packages
 [ "$status" = 1 ] || fail "as another user, with tmux missing, the packages step ended with $status: $(cat "$scratch/out")"
 [ "$(cat "$scratch/out")" = "FAIL  Debian packages the build and the tests need, all present (log: $scratch/user/logs/packages.log)
