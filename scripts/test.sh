@@ -11,8 +11,10 @@
 # makes the exit status 1. Steps that need root (installing Debian packages,
 # dpkg -i) are skipped for other users; in CI (CI=true) a skipped step fails.
 # Given STEPs (the names after step_ below), it runs only those, against what
-# earlier runs left in the build folder.
-# Usage: test.sh [STEP...]
+# earlier runs left in the build folder, and leaves the other steps' logs as they
+# are. A name that is no step, or an option other than --help, ends it with
+# status 2 and the list of steps.
+# Usage: test.sh [--help] [STEP...]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZAV_BUILD_DIR:-$top/build}
@@ -73,16 +75,16 @@ step_install() {
     "$(cache_value "$build/plain" ZAV_WORDS_LIST_NOTICE)" static
 }
 
+step_package() { "$top/scripts/check_package.sh" "$build/plain"; }
+step_package_installed() { "$top/scripts/check_package.sh" --install "$build/plain"; }
+step_package_kept() { sh "$top/tests/install/package_kept_test.sh" "$build/plain"; }
+
 step_word_list_settings() { sh "$top/tests/install/word_list_settings_test.sh" "$build/word-list-settings"; }
 
 step_first_start() {
   sh "$top/tests/install/first_start_test.sh" "$build/first-start" \
     "$(sed -n 's/^project(zavcheck VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")"
 }
-
-step_package() { "$top/scripts/check_package.sh" "$build/plain"; }
-step_package_installed() { "$top/scripts/check_package.sh" --install "$build/plain"; }
-step_package_kept() { sh "$top/tests/install/package_kept_test.sh" "$build/plain"; }
 
 suite_build() {  # <build dir> <cmake options>...
   dir=$1
@@ -111,6 +113,33 @@ fi
 
 # ---- the run
 
+steps=$(sed -n 's/^step_\([a-z_]*\)() .*/\1/p' "$0")
+usage() {
+  echo "Usage: test.sh [--help] [STEP...]"
+  echo "Runs every step, or only the STEPs named, in the order of a whole run. The steps:"
+  # shellcheck disable=SC2086  # one name a line
+  printf '  %s\n' $steps
+}
+for argument; do
+  case $argument in
+    --help)
+      usage
+      exit 0
+      ;;
+    -*) problem="unknown option: $argument" ;;
+    *)
+      # shellcheck disable=SC2086
+      if printf '%s\n' $steps | grep -qxF -- "$argument"; then continue; fi
+      problem="no step named '$argument'"
+      ;;
+  esac
+  {
+    echo "test.sh: $problem"
+    usage
+  } >&2
+  exit 2
+done
+
 only=" $* "
 # wanted <step function>: whether this run takes the step.
 wanted() {
@@ -119,7 +148,13 @@ wanted() {
     *) return 1 ;;
   esac
 }
-rm -rf "$logs"
+# A run starts afresh the logs of the steps it takes (a step given arguments
+# logs to <step>-<arguments>.log) and leaves the others'.
+if [ $# -eq 0 ]; then
+  rm -rf "$logs"
+else
+  for name; do rm -f "$logs/$name.log" "$logs/$name-"*.log; done
+fi
 mkdir -p "$logs"
 passed=0 failed=0 skipped=0
 # failed_tests_output <log>: the output ctest shows under each failed test, up to

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "file_size_limit.h"
 #include "log_records.h"
 #include "pty_session.h"
@@ -148,16 +147,19 @@ void expect_alert_and_end(PtySession& run, const std::string& reason) {
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(screen.fg(x, 7), LIGHTGRAY) << x;
   EXPECT_FALSE(run.exit_status().has_value());
   run.send("q");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(2));
   EXPECT_FALSE(run.screen().alternate_screen);
 }
 
-// The program run as `user` in `dir`, from a copy it can reach: the build
-// tree may lie where that user cannot.
-SessionOptions as_user(const TempDir& dir, const TempDir& bin, const e2e::User& user) {
+// The program run in `dir` by a user who is not root: the test's own user, or,
+// when the test runs as root, `nobody`, from a copy in `bin` that it can reach
+// (the build tree may lie where that user cannot).
+SessionOptions as_user_not_root(const TempDir& dir, const TempDir& bin) {
+  SessionOptions options = zavcheck_in(dir);
+  if (::geteuid() != 0) return options;
+  const e2e::User user = e2e::lookup_user("nobody");
   bin.give_to(user.uid, user.gid);
   std::filesystem::copy_file(ZAVCHECK_PATH, bin / "zavcheck");
-  SessionOptions options = zavcheck_in(dir);
   options.program = bin / "zavcheck";
   options.user = user;
   return options;
@@ -176,22 +178,24 @@ TEST(LogRun, ALogThatCannotBeOpenedShowsTheAlertWithItsReason) {
   {
     SCOPED_TRACE("a read-only log, for a user who is not root");
     TempDir dir;
-    const e2e::User user = e2e::lookup_user("nobody");
-    dir.give_to(user.uid, user.gid);
     write_file(dir / "zavcheck.log", "kept\r\n");
-    ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(::chmod((dir / "zavcheck.log").c_str(), 0444), 0);
     TempDir bin;
-    PtySession run(as_user(dir, bin, user));
+    const SessionOptions options = as_user_not_root(dir, bin);
+    if (options.user) {  // that user's own folder and log, so that only the log's mode stands in the way
+      dir.give_to(options.user->uid, options.user->gid);
+      ASSERT_EQ(::chown((dir / "zavcheck.log").c_str(), options.user->uid, options.user->gid), 0);
+    }
+    PtySession run(options);
     expect_alert_and_end(run, "no permission to write zavcheck.log");
     EXPECT_EQ(read_file(dir / "zavcheck.log"), "kept\r\n");
   }
   {
     SCOPED_TRACE("no log, in a folder the user cannot write to");
     TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // root's
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);  // not even its owner's to write in
     TempDir bin;
-    PtySession run(as_user(dir, bin, e2e::lookup_user("nobody")));
+    PtySession run(as_user_not_root(dir, bin));
     expect_alert_and_end(run, "no permission to write zavcheck.log in this folder");
     EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
   }
@@ -234,7 +238,7 @@ TEST(LogRun, AFailedWriteEndsTheRunWithAReportAnd217) {
   limit.reset();  // the program keeps the limit it started with
   ASSERT_TRUE(run.wait_for_text(4, "check> "));
   run.send("cat dog\r");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(217));
   const Screen screen = run.screen();
   EXPECT_TRUE(screen.contains("cannot write to the log file zavcheck.log: File too large")) << screen.dump();
   EXPECT_EQ(read_file(dir / "zavcheck.log"), earlier);  // the part of the record that got in is cut away

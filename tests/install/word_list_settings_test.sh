@@ -1,4 +1,5 @@
 #!/bin/sh
+# A list that cannot be built from is refused by the configure, which names it.
 # One build folder configured with the default list, another list, the default
 # again: each time the program, its copyright file and its manual page name the
 # list that was built, with its own rights and notice, and --word-list gives back
@@ -13,8 +14,45 @@ fail() {
 }
 rm -rf "$build"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+other=$(mktemp -d)
+trap 'rm -rf "$scratch" "$other"' EXIT
 printf 'cat\ndog\nquiz\nzebra\n' >"$scratch/small.txt"
+
+# refused <folder started in> <build folder> <message> <command>...: the
+# configure stops with status 1 and the message, before it writes a Makefile.
+refused() {
+  start=$1 refused_build=$2 message=$3
+  shift 3
+  rm -rf "$refused_build"
+  status=0
+  (cd "$start" && "$@") >"$scratch/configure.log" 2>&1 || status=$?
+  [ "$status" = 1 ] || fail "$*: ended with $status, not refused: $(tail -n 5 "$scratch/configure.log")"
+  # CMake wraps its messages.
+  tr -s ' \n' ' ' <"$scratch/configure.log" | grep -qF "$message" ||
+    fail "$*: does not say '$message': $(cat "$scratch/configure.log")"
+  [ ! -e "$refused_build/Makefile" ] || fail "$*: wrote a Makefile"
+}
+printf 'cat\n' >"$scratch/a;b.txt"
+while read -r option message; do
+  refused "$scratch" "$scratch/refused" "$message" cmake -S "$top" -B "$scratch/refused" "$option"
+done <<EOF
+-DZAV_WORDS=smal.txt ZAV_WORDS: no such file: $scratch/smal.txt
+-DZAV_WORDS=$scratch ZAV_WORDS: not a file: $scratch
+-DZAV_WORDS=/dev/null ZAV_WORDS: not a file: /dev/null
+-DZAV_WORDS=$scratch/a;b.txt ZAV_WORDS: a path with ';' cannot be used, as CMake splits it into a list: $scratch/a;b.txt
+-DZAV_WORDS_NOTICE=NOTICE ZAV_WORDS_NOTICE: no such file: $scratch/NOTICE
+EOF
+# A mode stops only a user other than root, who configures a copy of the
+# sources (the checkout may be private to its owner).
+. "$top/tests/install/other_user.sh"
+mkdir "$other/checkout"
+(cd "$top" && tar -cf - --exclude='./build*' .) | tar -C "$other/checkout" -xf -
+printf 'cat\n' >"$other/unreadable.txt"
+chmod 000 "$other/unreadable.txt"
+chmod -R a+rX "$other/checkout"
+chmod 777 "$other"  # for the build folder that user makes
+refused "$other" "$other/build" "ZAV_WORDS: no permission to read $other/unreadable.txt" \
+  as_other_user cmake -S "$other/checkout" -B "$other/build" "-DZAV_WORDS=$other/unreadable.txt"
 default_notice="Permission to use, copy, modify, distribute and sell these word"
 
 # configure_and_check <list file> <name, rights as --version shows them> <notice: yes|no> <cmake options>...
