@@ -189,17 +189,16 @@ CheckLog::Written CheckLog::write_records() {
       // again, or the next run would glue its first record onto the fragment.
       // Records end with CR LF, and no other line feed is in one.
       struct stat now {};
-      const std::size_t reached =
-          ::fstat(fd_, &now) == 0 && now.st_size > before
-              ? std::min(static_cast<std::size_t>(now.st_size - before), records_.size())
-              : 0;
-      const std::string_view whole = records_.view().substr(0, records_.view().substr(0, reached).rfind('\n') + 1);
+      const std::string_view reached = records_.view().substr(
+          0, ::fstat(fd_, &now) == 0 && now.st_size > before ? static_cast<std::size_t>(now.st_size - before) : 0);
+      const std::string_view whole = reached.substr(0, reached.rfind('\n') + 1);  // none: npos + 1 is 0
       written.whole = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
       if (::ftruncate(fd_, before + static_cast<off_t>(whole.size())) != 0) cut_error = errno;
     }
   }
   if (cut_error != 0) {
-    written.failure = log_error("cannot write to", write_error) + "; its last record may be torn: " + std::strerror(cut_error);
+    written.failure =
+        log_error("cannot write to", write_error) + "; its last record may be torn: " + std::strerror(cut_error);
   } else if (write_error != 0) {
     written.failure = log_error("cannot write to", write_error);
   } else {

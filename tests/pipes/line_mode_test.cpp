@@ -332,7 +332,7 @@ TEST(LineMode, AFailedLogWriteAnswersTheLinesWhoseRecordsReachedTheLog) {
   // Long enough that the report, written to a file under the same limit, fits below it.
   const std::string earlier = repeated("2025-07-04 09:05:03   GOOD   cat\r\n", 8);
   constexpr rlim_t RECORD = TIME_STAMP_WIDTH + 10 + 2;  // "GOOD   cat" or "GOOD   dog"
-  std::string many_lines, many_verdicts;
+  std::string many_lines;
   for (int i = 0; i < 200; ++i) many_lines += i % 4 == 3 ? "\n" : i % 4 == 2 ? "zebra, xyzzy\n" : "cat dog\n";
   const struct {
     const char* name;
@@ -341,8 +341,8 @@ TEST(LineMode, AFailedLogWriteAnswersTheLinesWhoseRecordsReachedTheLog) {
     std::string out;
     std::vector<std::string> logged;
   } cases[] = {
-      {"cut in the third record of a read", "cat\n\ndog\nxyzzy\n\nzebra\n", 2 * RECORD + 5, "GOOD   cat\n\nGOOD   dog\n",
-       {"GOOD   cat", "GOOD   dog"}},
+      {"cut in the third record of a read", "cat\n\ndog\nxyzzy\n\nzebra\n", 2 * RECORD + 5,
+       "GOOD   cat\n\nGOOD   dog\n", {"GOOD   cat", "GOOD   dog"}},
       {"cut in the first record", "\n\ncat\ndog\n", 5, "\n\n", {}},
       {"cut in the last record", "cat\ndog\n\nxyzzy\n", 2 * RECORD + 1, "GOOD   cat\nGOOD   dog\n\n",
        {"GOOD   cat", "GOOD   dog"}},
@@ -417,7 +417,8 @@ TEST(LineMode, MemoryRunningOutNamesTheLineThatTookIt) {
     const int status = program.wait();
     if (status == 0) {
       ++done;
-      EXPECT_EQ(program.unread_output(), repeated("GOOD   cat\n", 10) + "GOOD  " + repeated(" cat", 4 << 20) + "\nGOOD   dog\n");
+      EXPECT_EQ(program.unread_output(),
+                repeated("GOOD   cat\n", 10) + "GOOD  " + repeated(" cat", 4 << 20) + "\nGOOD   dog\n");
       continue;
     }
     ++ran_out;
