@@ -8,7 +8,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_key_decoder fuzz_line_editor fuzz_valid fuzz_generator}
+targets=${*:-fuzz_key_decoder fuzz_line_editor fuzz_line_checks fuzz_valid fuzz_generator}
 build=${ZAV_BUILD_DIR:-$top/build}/fuzz
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DZAV_FUZZ=ON -DZAV_SANITIZE=ON -DZAV_TESTS=OFF -DZAV_BENCH=OFF -DZAV_WERROR=ON

@@ -28,7 +28,7 @@ hide_libraries="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKA
   -DCMAKE_DISABLE_FIND_PACKAGE_absl=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON"
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
-fuzz_targets="fuzz_key_decoder fuzz_line_editor fuzz_valid fuzz_generator"
+fuzz_targets="fuzz_key_decoder fuzz_line_editor fuzz_line_checks fuzz_valid fuzz_generator"
 fuzz_seconds=${ZAV_FUZZ_SECONDS:-60}
 
 # ---- the steps, each run by a shell of its own (below), so that set -e holds in it

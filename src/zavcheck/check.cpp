@@ -16,15 +16,53 @@
 namespace zavcheck {
 namespace {
 
-// Every byte as it stands in a word, or 0 for one that separates words: the word
-// delimiters, and the rejection mark, so that an asterisk in a verdict text always
-// marks a rejected word. A zero byte is a delimiter, so no word byte becomes 0.
+// The rules of a verdict text, which both paths follow: a word delimiter or the
+// rejection mark separates words, so that an asterisk in a verdict text always marks
+// a rejected word; A to Z are folded, and every other byte stays as it came.
+constexpr bool separates_words(char c) {
+  return is_word_delimiter(static_cast<unsigned char>(c)) || c == REJECTION_MARK;
+}
+constexpr char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+}  // namespace
+
+LineAnswer append_verdict(std::string_view line, std::string& OUT) {
+  std::string words;  // for every word a space, the word, and the mark when it is not listed
+  bool good = true;
+  for (std::size_t at = 0; at < line.size();) {
+    if (separates_words(line[at])) {
+      ++at;
+      continue;
+    }
+    std::string word;
+    for (; at < line.size() && !separates_words(line[at]); ++at) word += folded(line[at]);
+    const bool listed = zav::VALID(word.c_str());
+    words += ' ' + word;
+    if (!listed) words += REJECTION_MARK;
+    good = good && listed;
+  }
+  if (words.empty()) return LineAnswer::NO_WORD;
+  OUT += good ? GOOD_PREFIX : BAD_PREFIX;
+  OUT += words;
+  return good ? LineAnswer::GOOD : LineAnswer::BAD;
+}
+
+void check_line(std::string_view TOCHECK, Verdict& verdict) {
+  verdict.OUT.clear();
+  verdict.good = append_verdict(TOCHECK, verdict.OUT) != LineAnswer::BAD;
+  verdict.shown = verdict.OUT;
+  std::erase(verdict.shown, REJECTION_MARK);
+}
+
+namespace {
+
+// Every byte as it stands in a word, or 0 for one that separates words. A zero byte
+// is a delimiter, so no word byte becomes 0.
 constexpr std::array<char, 256> IN_WORD = [] {
   std::array<char, 256> in_word{};
   for (int c = 0; c < 256; ++c) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool separates = is_word_delimiter(u) || u == static_cast<unsigned char>(REJECTION_MARK);
-    in_word[u] = separates ? '\0' : static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+    const auto byte = static_cast<char>(c);
+    in_word[static_cast<std::size_t>(c)] = separates_words(byte) ? '\0' : folded(byte);
   }
   return in_word;
 }();
@@ -83,19 +121,18 @@ constexpr std::size_t COPY_SLACK = 16;
 // estimated: for a very long line the estimate is memory the program need not take.
 constexpr std::size_t COUNTED_ROOM_FROM = 1 << 16;
 
-// What the words of the lines kept may go on holding once they have had their
-// verdicts; a long line's gives its memory back.
-constexpr std::size_t KEPT_ROOM = 1 << 16;
-
 }  // namespace
 
 void LineChecks::split_and_fold(std::string_view lines) {
+  if (next_line_ == line_ends_.size()) {
+    words_.clear();
+    line_ends_.clear();
+    next_line_ = 0;
+  }
   // Written through a pointer into room for the most the lines can give: every byte,
   // and the zero after a last word that no delimiter follows.
-  const std::size_t from = words_.size();
-  words_.resize(from + lines.size() + 1);
+  char* out = words_.room(lines.size() + 1);
   char* const begin = words_.data();
-  char* out = begin + from;
   char before = '\0';  // the byte written last: not 0 inside a word
   auto fold = [&](char c) {
     const char folded = IN_WORD[static_cast<unsigned char>(c)];
@@ -134,10 +171,10 @@ void LineChecks::split_and_fold(std::string_view lines) {
   for (; in != end; ++in) fold(*in);
   if (before != '\0') *out++ = '\0';
   if (!lines.empty() && lines.back() != '\n') line_ends_.push_back(static_cast<std::size_t>(out - begin));
-  words_.resize(static_cast<std::size_t>(out - begin));
+  words_.keep_until(out);
 }
 
-void LineChecks::look_up() { zav::VALID_RUN(words_); }
+void LineChecks::look_up() { zav::VALID_RUN(std::span(words_.data(), words_.size())); }
 
 std::optional<LineAnswer> LineChecks::make_verdict(TextBuffer& OUT) {
   if (next_line_ == line_ends_.size()) return std::nullopt;
@@ -165,34 +202,19 @@ std::optional<LineAnswer> LineChecks::make_verdict(TextBuffer& OUT) {
     OUT.keep_until(out);
     answer = good ? LineAnswer::GOOD : LineAnswer::BAD;
   }
-  if (next_line_ == line_ends_.size()) {
-    if (words_.capacity() > KEPT_ROOM) {
-      release();
-    } else {
-      words_.clear();
-      line_ends_.clear();
-      next_line_ = 0;
-    }
-  }
+  if (next_line_ == line_ends_.size()) words_.reset(KEPT_ROOM);
   return answer;
 }
 
-void LineChecks::release() {
-  std::string().swap(words_);  // assigning an empty string would keep the buffer
-  line_ends_ = std::vector<std::size_t>();
-  next_line_ = 0;
-}
-
-void check_line(std::string_view TOCHECK, Verdict& verdict) {
-  LineChecks checks;
-  checks.split_and_fold(TOCHECK);
-  checks.look_up();
-  TextBuffer OUT;
-  const std::optional<LineAnswer> answer = checks.make_verdict(OUT);
-  verdict.OUT = OUT.view();
-  verdict.good = answer != LineAnswer::BAD;
-  drop_marks(OUT, 0);
-  verdict.shown = OUT.view();
+std::size_t LineChecks::longest_line() const {
+  std::size_t longest = 0, longest_size = 0;
+  for (std::size_t line = 0, from = 0; line < line_ends_.size(); from = line_ends_[line++]) {
+    if (line_ends_[line] - from > longest_size) {
+      longest = line;
+      longest_size = line_ends_[line] - from;
+    }
+  }
+  return longest;
 }
 
 void drop_marks(TextBuffer& text, std::size_t from) {

@@ -137,79 +137,28 @@ bool CheckLog::is_open_on(int fd) const {
   return fd_ >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
 }
 
-// A clock read costs as much as the rest of a short line's record, so records
-// share one: stamped with the second of the last read, they are confirmed by the
-// next, taken at least this often and before every write. When that read gives the
-// same second, every record made between the two was made in it.
-constexpr std::size_t RECORDS_PER_CLOCK_READ = 64;
-
-// The room the records may go on holding once written: more than the records of a
-// read's lines take, but for a long line's.
-constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
-
 void CheckLog::add_record(std::string_view OUT) {
   if (!keeps_records_) return;
-  if (records_.empty() || unconfirmed_ == RECORDS_PER_CLOCK_READ) confirm_stamps();
-  if (unconfirmed_++ == 0) unconfirmed_from_ = records_.size();
-  append_record(OUT);
-}
-
-bool CheckLog::read_clock() {
-  const std::time_t now = clock_();
-  if (now == stamped_second_) return false;
-  std::tm local{};
-  if (::localtime_r(&now, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
-  stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
-  stamped_second_ = now;
-  return true;
-}
-
-void CheckLog::confirm_stamps() {
-  const std::size_t width = stamp_.size();
-  const bool moved_on = read_clock();
-  if (std::exchange(unconfirmed_, 0) == 0 || !moved_on) return;
-  // Some of them may have been made in the new second, and which is not known:
-  // each is stamped again with a read of its own, which comes after its making.
-  // Records end with CR LF, which no verdict text holds.
-  const std::string_view records = records_.view();
-  std::size_t from = unconfirmed_from_;
-  for (bool first = true; from != records.size(); from = records.find("\r\n", from) + 2, first = false) {
-    if (!first) (void)read_clock();
-    if (stamp_.size() != width) break;
-    std::memcpy(records_.data() + from, stamp_.data(), width);
+  if (records_.empty()) {
+    const std::time_t now = clock_();
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) fatal_log_error("cannot stamp a record for", errno);
+    stamp_ = FORMATDATETIME(TIME_STAMP_PATTERN, local, time_separator_);
   }
-  if (from == records.size()) return;
-  // The year has gained a digit: the records from here are made again.
-  const std::string made(records.substr(from));
-  records_.keep_until(records_.data() + from);
-  for (std::size_t at = 0; at != made.size();) {
-    if (at != 0) (void)read_clock();
-    const std::size_t end = made.find("\r\n", at) + 2;
-    append_record(std::string_view(made).substr(at + width, end - 2 - at - width));
-    at = end;
-  }
-}
-
-void CheckLog::append_record(std::string_view OUT) {
-  // The whole record in one room, written with sizes the compiler knows where it can:
-  // for a short line the copies are then moves rather than calls.
   char* out = records_.room(stamp_.size() + OUT.size() + 2);
-  if (stamp_.size() == TIME_STAMP_WIDTH) {
-    std::memcpy(out, stamp_.data(), TIME_STAMP_WIDTH);
-  } else {
-    std::memcpy(out, stamp_.data(), stamp_.size());
-  }
+  std::memcpy(out, stamp_.data(), stamp_.size());
   out += stamp_.size();
   if (!OUT.empty()) std::memcpy(out, OUT.data(), OUT.size());
   out += OUT.size();
   *out++ = '\r';
   *out++ = '\n';
   records_.keep_until(out);
+  ++kept_;
 }
 
 void CheckLog::write_record(std::string_view OUT) {
   add_record(OUT);
-  write_records();
+  write_records_or_end();
 }
 
 off_t CheckLog::size_of_still_linked_log() const {
@@ -231,20 +180,9 @@ off_t CheckLog::size_of_still_linked_log() const {
   return open_file.st_size;
 }
 
-// The end of the last record that reached the file whole, after a write of the
-// kept records stopped part way: records end with CR LF, which no word holds.
-off_t CheckLog::end_of_whole_records(off_t before) const {
-  struct stat now {};
-  if (::fstat(fd_, &now) != 0 || now.st_size <= before) return before;
-  const auto written = static_cast<std::size_t>(now.st_size - before);
-  if (written < 2) return before;
-  const std::size_t last_end = records_.view().rfind("\r\n", std::min(written, records_.size()) - 2);
-  return last_end == std::string::npos ? before : before + static_cast<off_t>(last_end + 2);
-}
-
-void CheckLog::write_records() {
-  if (records_.empty()) return;
-  confirm_stamps();
+CheckLog::Written CheckLog::write_records() {
+  Written written;
+  if (records_.empty()) return written;
   const off_t before = size_of_still_linked_log();
   int write_error = 0;
   int cut_error = 0;
@@ -253,36 +191,50 @@ void CheckLog::write_records() {
     // back to the last whole one; then it acts, before any of their verdicts
     // is shown.
     const SignalsHeld held;
-    if (!common::write_all(fd_, records_.view())) {
+    if (common::write_all(fd_, records_.view())) {
+      written.whole = kept_;
+    } else {
       write_error = errno;
       // A record is whole or absent: the part of one that reached the file goes
       // again, or the next run would glue its first record onto the fragment.
-      if (::ftruncate(fd_, end_of_whole_records(before)) != 0) cut_error = errno;
+      // Records end with CR LF, and no other line feed is in one.
+      struct stat now {};
+      const std::string_view reached = records_.view().substr(
+          0, ::fstat(fd_, &now) == 0 && now.st_size > before ? static_cast<std::size_t>(now.st_size - before) : 0);
+      const std::string_view whole = reached.substr(0, reached.rfind('\n') + 1);  // none: npos + 1 is 0
+      written.whole = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
+      if (::ftruncate(fd_, before + static_cast<off_t>(whole.size())) != 0) cut_error = errno;
     }
   }
   if (cut_error != 0) {
-    common::fatal("cannot write to the log file " + name_ + ": " + std::strerror(write_error) +
-                  "; its last record may be torn: " + std::strerror(cut_error));
+    written.failure =
+        log_error("cannot write to", write_error) + "; its last record may be torn: " + std::strerror(cut_error);
+  } else if (write_error != 0) {
+    written.failure = log_error("cannot write to", write_error);
+  } else {
+    records_.reset(KEPT_ROOM);
+    kept_ = 0;
   }
-  if (write_error != 0) fatal_log_error("cannot write to", write_error);
-  records_.reset(KEPT_ROOM);
+  return written;
+}
+
+void CheckLog::write_records_or_end() {
+  const Written written = write_records();
+  if (!written.failure.empty()) common::fatal(written.failure);
 }
 
 void CheckLog::close() {
   if (!keeps_records_) return;
-  write_records();
+  write_records_or_end();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fatal_log_error("cannot close", errno);
 }
 
-void CheckLog::fatal_log_error(std::string_view doing, int error) const {
-  std::string report(doing);
-  report += " the log file ";
-  report += name_;
-  report += ": ";
-  report += std::strerror(error);
-  common::fatal(report);
+std::string CheckLog::log_error(std::string_view doing, int error) const {
+  return std::string(doing) + " the log file " + name_ + ": " + std::strerror(error);
 }
+
+void CheckLog::fatal_log_error(std::string_view doing, int error) const { common::fatal(log_error(doing, error)); }
 
 }  // namespace zavcheck

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -58,12 +59,20 @@ class CheckLog {
   // still linked.
   void write_record(std::string_view OUT);
 
-  // For many lines at once: add_record stamps a record with the time now and keeps
-  // it; write_records hands all kept records to the operating system in one
-  // write, held back from signals as write_record is. A record's stamp is never
-  // earlier than its add_record, nor later than the write that takes it.
+  // For many lines at once: add_record keeps a record, and write_records hands every
+  // kept record to the operating system in one write, held back from signals as
+  // write_record is. The records of one write share one time stamp: the clock is
+  // read when the first of them is added, microseconds before they are written.
   void add_record(std::string_view OUT);
-  void write_records();
+  // What a write of the kept records did: how many of them reached the log whole
+  // (all of them, unless the write failed), and why it failed, for the report that
+  // must then end the run. After a failure the part of a record that reached the
+  // file is cut away again, so that the log ends with its last whole record.
+  struct Written {
+    std::size_t whole = 0;
+    std::string failure;
+  };
+  [[nodiscard]] Written write_records();
 
   // Writes any kept records and closes the log; a failure ends the run.
   void close();
@@ -77,15 +86,11 @@ class CheckLog {
   // The size of the log, after checking that it is still the file that was opened
   // and still has a name in the folder.
   off_t size_of_still_linked_log() const;
-  off_t end_of_whole_records(off_t before) const;
   // Ends the run with common::fatal: "<doing> the log file <name>: <error>".
   [[noreturn]] void fatal_log_error(std::string_view doing, int error) const;
-  // Reads the clock into stamp_; true when its second is not the one stamp_ had.
-  bool read_clock();
-  // Reads the clock, and stamps again the records stamped since the read before
-  // when the second has moved on meanwhile.
-  void confirm_stamps();
-  void append_record(std::string_view OUT);
+  std::string log_error(std::string_view doing, int error) const;
+  // Writes the kept records, ending the run when that fails.
+  void write_records_or_end();
 
   std::string name_;
   bool keeps_records_;
@@ -95,13 +100,9 @@ class CheckLog {
   ino_t inode_ = 0;
   std::string failure_;
   std::time_t (*clock_)();
-  TextBuffer records_;                         // stamped, not yet written
-  std::string stamp_;                          // the time stamp of stamped_second_
-  std::optional<std::time_t> stamped_second_;  // none before the first record
-  // The records stamped since the clock was last read: how many, and where in
-  // records_ the first of them starts.
-  std::size_t unconfirmed_ = 0;
-  std::size_t unconfirmed_from_ = 0;
+  TextBuffer records_;    // kept, not yet written
+  std::size_t kept_ = 0;  // how many records that is
+  std::string stamp_;     // theirs
 };
 
 }  // namespace zavcheck

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,80 +26,57 @@ namespace {
 // memory their records and verdicts take.
 constexpr std::size_t READ_SIZE = 1 << 15;
 
-// The bytes read and not yet taken as lines. It grows by realloc, which moves
-// the pages of a large block instead of copying them: a line longer than a read
-// costs about its own length here, never twice that while the buffer grows, and
-// gives the memory back as soon as it has been taken.
+// The bytes read and not yet taken as lines, at the front of their buffer. A line
+// longer than a read grows the buffer, which realloc does by moving the pages of a
+// large block rather than copying them: such a line costs about its own length here,
+// and gives the memory back as soon as it has been taken.
 class Input {
  public:
-  Input() = default;
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-  ~Input() { std::free(data_); }
-
   // Reads once, at most READ_SIZE bytes after the unread ones; false at the end
   // of the input. A read failure ends the run; an input that is momentarily empty
   // although it does not block (O_NONBLOCK, which belongs to whoever shares it, and
   // stays as it was found) is waited for.
   bool read_from(int fd) {
-    if (end_ == capacity_) grow();
+    if (bytes_.size() == bytes_.capacity()) (void)bytes_.room(READ_SIZE);
+    char* const at = bytes_.data() + bytes_.size();
+    const std::size_t size = std::min(READ_SIZE, bytes_.capacity() - bytes_.size());
     for (;;) {
-      const ssize_t n = ::read(fd, data_ + end_, std::min(READ_SIZE, capacity_ - end_));
+      const ssize_t n = ::read(fd, at, size);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         wait_for_input(fd);
         continue;
       }
       if (n < 0) common::fatal(std::string("cannot read the standard input: ") + std::strerror(errno));
-      end_ += static_cast<std::size_t>(n);
+      bytes_.keep_until(at + n);
       return n > 0;
     }
   }
 
-  // The complete lines read and not yet taken, each with its line feed, taken; at the
-  // end of the input also a last line without one. They stay valid until the next
-  // call. When no line is left, what a long line took is given back, and only the
-  // start of a line that has not ended stays, at the front.
-  std::optional<std::string_view> take_lines(bool at_end) {
-    const std::size_t unsearched = end_ - begin_ - searched_;
-    const char* const from = data_ + begin_ + searched_;
-    const auto* const last_end = static_cast<const char*>(::memrchr(from, '\n', unsearched));
-    const std::size_t size = last_end != nullptr ? static_cast<std::size_t>(last_end + 1 - (data_ + begin_))
-                             : at_end          ? end_ - begin_
-                                               : 0;
-    if (size == 0) {
-      searched_ = end_ - begin_;  // read again from there, not from the line's start
-      keep_only_the_rest();
-      return std::nullopt;
+  // The complete lines read, each with its line feed, and at the end of the input a
+  // last line without one; empty when there is none. Valid until drop_lines.
+  std::string_view lines(bool at_end) {
+    const std::string_view unread = bytes_.view();
+    const auto* const last_end =
+        static_cast<const char*>(::memrchr(unread.data() + searched_, '\n', unread.size() - searched_));
+    if (last_end != nullptr) {
+      lines_size_ = static_cast<std::size_t>(last_end + 1 - unread.data());
+    } else {
+      searched_ = unread.size();  // read again from there, not from the line's start
+      lines_size_ = at_end ? unread.size() : 0;
     }
-    const std::string_view lines(data_ + begin_, size);
-    begin_ += size;
-    searched_ = 0;
-    return lines;
+    return unread.substr(0, lines_size_);
   }
 
-  void release() {
-    std::free(data_);
-    data_ = nullptr;
-    capacity_ = begin_ = end_ = searched_ = 0;
+  // Forgets the lines that lines() gave: the start of a line that has not ended moves
+  // to the front, and what a long line took is given back.
+  void drop_lines() {
+    bytes_.drop_front(lines_size_, READ_SIZE);
+    searched_ = bytes_.size();  // no line end there: the next search starts after it
+    lines_size_ = 0;
   }
 
  private:
-  // Moves the unread bytes to the front, and gives back the room above READ_SIZE once
-  // they fit in it.
-  void keep_only_the_rest() {
-    if (begin_ > 0) {
-      std::memmove(data_, data_ + begin_, end_ - begin_);
-      end_ -= begin_;
-      begin_ = 0;
-    }
-    if (capacity_ <= READ_SIZE || end_ > READ_SIZE) return;
-    if (void* const data = std::realloc(data_, READ_SIZE); data != nullptr) {  // if not, it stays as it was
-      data_ = static_cast<char*>(data);
-      capacity_ = READ_SIZE;
-    }
-  }
-
   static void wait_for_input(int fd) {
     pollfd ready{fd, POLLIN, 0};
     while (::poll(&ready, 1, -1) < 0) {
@@ -107,27 +84,21 @@ class Input {
     }
   }
 
-  void grow() {
-    // By half as much again: room for reads to come, without taking twice the line.
-    const std::size_t capacity = std::max(READ_SIZE, capacity_ + capacity_ / 2);
-    void* const data = std::realloc(data_, capacity);
-    if (data == nullptr) throw std::bad_alloc();
-    data_ = static_cast<char*>(data);
-    capacity_ = capacity;
-  }
-
-  char* data_ = nullptr;
-  std::size_t capacity_ = 0;
-  std::size_t begin_ = 0;     // the unread bytes are those from begin_ to end_
-  std::size_t end_ = 0;
-  std::size_t searched_ = 0;  // how many of them hold no line end
+  TextBuffer bytes_;
+  std::size_t searched_ = 0;    // how many of the unread bytes hold no line end
+  std::size_t lines_size_ = 0;  // how many of them lines() gave
 };
 
-void write_verdicts(int fd, std::string_view verdicts) {
-  if (!common::write_all(fd, verdicts)) {
-    common::fatal(std::string("cannot write to the standard output: ") + std::strerror(errno));
+// The verdicts of the lines before the line of record RECORD (counted from 0) of
+// VERDICTS: a line's verdict is an empty line exactly when the line has no record.
+std::string_view verdicts_before_record(std::string_view verdicts, std::size_t record) {
+  for (std::size_t from = 0; from < verdicts.size(); from = verdicts.find('\n', from) + 1) {
+    if (verdicts[from] != '\n' && record-- == 0) return verdicts.substr(0, from);
   }
+  return verdicts;
 }
+
+std::string stdout_failure() { return std::string("cannot write to the standard output: ") + std::strerror(errno); }
 
 // For a script: one line on standard error that says why; the status tells it too.
 void report_no_log(const CheckLog& log) {
@@ -140,45 +111,63 @@ void report_no_log(const CheckLog& log) {
 // records written with one write and after them the verdicts with one.
 class LineRun {
  public:
-  LineRun(int out, CheckLog& log) : out_(out), log_(log) {}
+  LineRun(int in, int out, CheckLog& log) : in_(in), out_(out), log_(log) {}
 
-  // Checks, logs and answers the lines that INPUT has whole.
-  void answer(Input& input, bool at_end) {
-    while (const std::optional<std::string_view> lines = input.take_lines(at_end)) checks_.split_and_fold(*lines);
-    checks_.look_up();
-    making_ = true;
-    keep_verdicts();
-    making_ = false;
-    log_.write_records();  // no verdict is written before its record has been handed to the system
-    write_verdicts(out_, verdicts_.view());
-    verdicts_.reset(KEPT_ROOM);
+  // Checks, logs and answers every line of the input; false when some line was BAD.
+  bool check_all() {
+    for (bool more = true; more;) {
+      try {
+        more = input_.read_from(in_);
+      } catch (const std::bad_alloc&) {
+        report_out_of_memory(answered_ + 1);  // the line being read
+      }
+      check_lines_read(!more);
+    }
+    return all_good_;
   }
-
-  [[noreturn]] void out_of_memory() {
-    // The line that did not fit: while verdicts are made, the one after those done;
-    // before, the one after those done and those split.
-    const std::uint64_t line = lines_ + (making_ ? 0 : checks_.lines_waiting()) + 1;
-    // Given back first, for the message.
-    checks_.release();
-    verdicts_.release();
-    common::fatal("line " + std::to_string(line) + " of the standard input is too long for the memory there is");
-  }
-
-  bool all_good() const { return all_good_; }
 
  private:
-  // More than the verdicts of a read's lines take, but for a long line's.
-  static constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
+  // Checks, logs and answers the lines that the input has whole.
+  void check_lines_read(bool at_end) {
+    const std::string_view lines = input_.lines(at_end);
+    if (lines.empty()) return;
+    // When memory runs out, the line named is the longest of those being checked.
+    try {
+      checks_.split_and_fold(lines);
+    } catch (const std::bad_alloc&) {
+      report_out_of_memory(answered_ + 1 + longest_line(lines));
+    }
+    input_.drop_lines();
+    checks_.look_up();
+    std::uint64_t lines_checked = 0;
+    try {
+      lines_checked = keep_verdicts();
+    } catch (const std::bad_alloc&) {
+      report_out_of_memory(answered_ + 1 + checks_.longest_line());
+    }
+    // No verdict is written before its record has been handed to the system; after a
+    // failed write, the lines whose records reached the log whole are answered.
+    const CheckLog::Written written = log_.write_records();
+    if (!written.failure.empty()) {
+      if (!common::write_all(out_, verdicts_before_record(verdicts_.view(), written.whole))) {
+        common::fatal(written.failure + "; " + stdout_failure());
+      }
+      common::fatal(written.failure);
+    }
+    if (!common::write_all(out_, verdicts_.view())) common::fatal(stdout_failure());
+    verdicts_.reset(KEPT_ROOM);
+    answered_ += lines_checked;
+  }
 
   // Makes the verdict of every line split, keeps its record and adds its shown form to
-  // the verdicts. A verdict text is made among the verdicts, where its record is copied
-  // from, and then loses its marks in place: a long line's text is made once, and
-  // copied only into its record.
-  void keep_verdicts() {
-    for (;;) {
+  // the verdicts; returns how many lines there were. A verdict text is made among the
+  // verdicts, where its record is copied from, and then loses its marks in place: a
+  // long line's text is made once, and copied only into its record.
+  std::uint64_t keep_verdicts() {
+    for (std::uint64_t lines = 0;; ++lines) {
       const std::size_t from = verdicts_.size();
       const std::optional<LineAnswer> answer = checks_.make_verdict(verdicts_);
-      if (!answer) return;
+      if (!answer) return lines;
       if (*answer != LineAnswer::NO_WORD) {
         log_.add_record(verdicts_.view().substr(from));
         if (*answer == LineAnswer::BAD) {
@@ -187,16 +176,38 @@ class LineRun {
         }
       }
       verdicts_.push_back('\n');
-      ++lines_;
     }
   }
 
+  // Of LINES, the one (counted from 0) with the most bytes.
+  static std::size_t longest_line(std::string_view lines) {
+    std::size_t longest = 0, longest_size = 0;
+    for (std::size_t line = 0, from = 0; from < lines.size(); ++line) {
+      const std::size_t end = std::min(lines.find('\n', from), lines.size());
+      if (end - from > longest_size) {
+        longest = line;
+        longest_size = end - from;
+      }
+      from = end + 1;
+    }
+    return longest;
+  }
+
+  [[noreturn]] static void report_out_of_memory(std::uint64_t line) {
+    // Written without taking memory, of which there may be none.
+    char report[96];
+    std::snprintf(report, sizeof report, "line %" PRIu64 " of the standard input is too long for the memory there is",
+                  line);
+    common::fatal(report);
+  }
+
+  int in_;
   int out_;
   CheckLog& log_;
+  Input input_;
   LineChecks checks_;
   TextBuffer verdicts_;
-  std::uint64_t lines_ = 0;  // done: their verdicts made
-  bool making_ = false;      // the verdicts of the lines split are being made
+  std::uint64_t answered_ = 0;  // the lines whose verdicts have been written
   bool all_good_ = true;
 };
 
@@ -215,21 +226,10 @@ int run_lines(int in, int out, CheckLog& log) {
     log.close();
     return common::EXIT_CANNOT_START;
   }
-  LineRun run(out, log);
-  Input input;
-  try {
-    for (bool more = true; more;) {
-      more = input.read_from(in);
-      run.answer(input, !more);
-    }
-  } catch (const std::bad_alloc&) {
-    // Every line logged so far has had its verdict written; the line that did not
-    // fit is the one being read or checked.
-    input.release();
-    run.out_of_memory();
-  }
+  LineRun run(in, out, log);
+  const bool all_good = run.check_all();
   log.close();
-  return run.all_good() ? common::EXIT_DONE : common::EXIT_SOME_BAD;
+  return all_good ? common::EXIT_DONE : common::EXIT_SOME_BAD;
 }
 
 }  // namespace zavcheck

@@ -27,4 +27,16 @@ void TextBuffer::release() {
   size_ = capacity_ = 0;
 }
 
+void TextBuffer::drop_front(std::size_t count, std::size_t kept) {
+  if (count > 0) {
+    std::memmove(data_, data_ + count, size_ - count);
+    size_ -= count;
+  }
+  if (capacity_ <= kept || size_ > kept) return;
+  if (void* const data = std::realloc(data_, kept); data != nullptr) {  // if not, it stays as it was
+    data_ = static_cast<char*>(data);
+    capacity_ = kept;
+  }
+}
+
 }  // namespace zavcheck

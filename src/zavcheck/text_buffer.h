@@ -1,7 +1,7 @@
-// The text that line mode makes for many lines at once, its records and its
-// verdicts, written in place: room is asked for without being filled first, as a
-// std::string's resize would fill it for every line, then written through a pointer
-// and kept up to where the writing ended.
+// The growable buffer of line mode and the log: the bytes read and not yet taken as
+// lines, the words of a read's lines, their records and their verdicts. Room is asked
+// for without being filled first, as a std::string's resize would fill it for every
+// line, then written through a pointer and kept up to where the writing ended.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,10 @@
 #include <string_view>
 
 namespace zavcheck {
+
+// The room a buffer goes on holding between the reads of line mode: more than the
+// lines of one read take, but for a long line's, whose memory is given back.
+inline constexpr std::size_t KEPT_ROOM = std::size_t{1} << 20;
 
 class TextBuffer {
  public:
@@ -47,15 +51,18 @@ class TextBuffer {
   void clear() { size_ = 0; }
   // Empties the text and gives its memory back.
   void release();
-  // Empties the text, and gives its memory back when it is more than KEPT_ROOM: what a
-  // long line took goes, the room that the lines of a read take stays for the next.
-  void reset(std::size_t kept_room) {
-    if (capacity_ > kept_room) {
+  // Empties the text, and gives its memory back when it is more than KEPT: what a long
+  // line took goes, the room that the lines of a read take stays for the next.
+  void reset(std::size_t kept) {
+    if (capacity_ > kept) {
       release();
     } else {
       clear();
     }
   }
+  // Drops the first COUNT bytes of the text, the rest moved to the front; then gives
+  // back the room above KEPT once the rest fits in it, keeping the rest.
+  void drop_front(std::size_t count, std::size_t kept);
 
  private:
   void grow(std::size_t size);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "zavcheck/check_log.h"
-#include "common/exit_status.h"
 #include "log_records.h"
 #include "process.h"
 #include "program_run.h"
@@ -32,10 +32,6 @@ using test_support::TempDir;
 using test_support::Finished;
 using test_support::run_program;
 using test_support::log_records;
-using common::EXIT_CANNOT_START;
-using common::EXIT_DONE;
-using common::EXIT_FATAL;
-using common::EXIT_SOME_BAD;
 
 std::string repeated(const std::string& piece, int times) {
   std::string text;
@@ -56,32 +52,32 @@ TEST(LineMode, ChecksEveryLineAsText) {
   const std::string many_cats_out = "GOOD  " + repeated(" cat", 20000);
   const std::string many_rejected = repeated("qx ", 30000);  // a mark for every word: the longest record
   const std::vector<Case> cases = {
-      {"good line", "cat dog\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, EXIT_DONE},
-      {"bad line", "cat xyzzy\n", " BAD   cat xyzzy\n", {" BAD   cat xyzzy*"}, EXIT_SOME_BAD},
+      {"good line", "cat dog\n", "GOOD   cat dog\n", {"GOOD   cat dog"}, 0},
+      {"bad line", "cat xyzzy\n", " BAD   cat xyzzy\n", {" BAD   cat xyzzy*"}, 1},
       {"letters outside a to z stay in their words", "Stra\xC3\x9F" "e na\xC3\xAFve cat\n",
-       " BAD   stra\xC3\x9F" "e na\xC3\xAFve cat\n", {" BAD   stra\xC3\x9F" "e* na\xC3\xAFve* cat"}, EXIT_SOME_BAD},
+       " BAD   stra\xC3\x9F" "e na\xC3\xAFve cat\n", {" BAD   stra\xC3\x9F" "e* na\xC3\xAFve* cat"}, 1},
       {"punctuation and control codes delimit", "cat,dog\tzebra. (house)\n", "GOOD   cat dog zebra house\n",
-       {"GOOD   cat dog zebra house"}, EXIT_DONE},
+       {"GOOD   cat dog zebra house"}, 0},
       {"digits, hyphen and marks stay in their words", "c4a1t, d-o.g!\n", " BAD   c4a1t d-o g!\n",
-       {" BAD   c4a1t* d-o* g!*"}, EXIT_SOME_BAD},
+       {" BAD   c4a1t* d-o* g!*"}, 1},
       {"a zero byte and DEL", std::string("cat\0dog zebra\x7F\n", 15), " BAD   cat dog zebra\x7F\n",
-       {" BAD   cat dog zebra\x7F*"}, EXIT_SOME_BAD},
-      {"an asterisk separates words", "cat*dog *xyzzy*\n", " BAD   cat dog xyzzy\n", {" BAD   cat dog xyzzy*"}, EXIT_SOME_BAD},
-      {"digits only", "123\n", " BAD   123\n", {" BAD   123*"}, EXIT_SOME_BAD},
-      {"delimiters only", "...\n", "\n", {}, EXIT_DONE},
-      {"blank lines among others", "\n   \n\t\ncat\n\n", "\n\n\nGOOD   cat\n\n", {"GOOD   cat"}, EXIT_DONE},
+       {" BAD   cat dog zebra\x7F*"}, 1},
+      {"an asterisk separates words", "cat*dog *xyzzy*\n", " BAD   cat dog xyzzy\n", {" BAD   cat dog xyzzy*"}, 1},
+      {"digits only", "123\n", " BAD   123\n", {" BAD   123*"}, 1},
+      {"delimiters only", "...\n", "\n", {}, 0},
+      {"blank lines among others", "\n   \n\t\ncat\n\n", "\n\n\nGOOD   cat\n\n", {"GOOD   cat"}, 0},
       {"mixed case and extra spaces", "  Cat   DOG \nZeBrA\n", "GOOD   cat dog\nGOOD   zebra\n",
-       {"GOOD   cat dog", "GOOD   zebra"}, EXIT_DONE},
-      {"crlf", "cat\r\ndog\r\n\r\n", "GOOD   cat\nGOOD   dog\n\n", {"GOOD   cat", "GOOD   dog"}, EXIT_DONE},
-      {"no final line end", "cat\nzebra", "GOOD   cat\nGOOD   zebra\n", {"GOOD   cat", "GOOD   zebra"}, EXIT_DONE},
-      {"no final line end after a blank line", "cat\n\n  ", "GOOD   cat\n\n\n", {"GOOD   cat"}, EXIT_DONE},
-      {"empty input", "", "", {}, EXIT_DONE},
+       {"GOOD   cat dog", "GOOD   zebra"}, 0},
+      {"crlf", "cat\r\ndog\r\n\r\n", "GOOD   cat\nGOOD   dog\n\n", {"GOOD   cat", "GOOD   dog"}, 0},
+      {"no final line end", "cat\nzebra", "GOOD   cat\nGOOD   zebra\n", {"GOOD   cat", "GOOD   zebra"}, 0},
+      {"no final line end after a blank line", "cat\n\n  ", "GOOD   cat\n\n\n", {"GOOD   cat"}, 0},
+      {"empty input", "", "", {}, 0},
       {"one bad line of several", "cat\nqzx dog\nzebra\n", "GOOD   cat\n BAD   qzx dog\nGOOD   zebra\n",
-       {"GOOD   cat", " BAD   qzx* dog", "GOOD   zebra"}, EXIT_SOME_BAD},
+       {"GOOD   cat", " BAD   qzx* dog", "GOOD   zebra"}, 1},
       {"very long line", "dog\n" + many_cats + "\nzebra\n", "GOOD   dog\n" + many_cats_out + "\nGOOD   zebra\n",
-       {"GOOD   dog", many_cats_out, "GOOD   zebra"}, EXIT_DONE},
+       {"GOOD   dog", many_cats_out, "GOOD   zebra"}, 0},
       {"very long line of rejected words", many_rejected, " BAD  " + repeated(" qx", 30000) + "\n",
-       {" BAD  " + repeated(" qx*", 30000)}, EXIT_SOME_BAD},
+       {" BAD  " + repeated(" qx*", 30000)}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,8 +92,8 @@ TEST(LineMode, ChecksEveryLineAsText) {
 
 TEST(LineMode, AppendsToTheLogOfAnEarlierRun) {
   TempDir dir;
-  ASSERT_EQ(run_program(dir, "cat\n").status, EXIT_DONE);
-  ASSERT_EQ(run_program(dir, "xyzzy\n").status, EXIT_SOME_BAD);
+  ASSERT_EQ(run_program(dir, "cat\n").status, 0);
+  ASSERT_EQ(run_program(dir, "xyzzy\n").status, 1);
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", " BAD   xyzzy*"}));
 }
 
@@ -105,7 +101,7 @@ TEST(LineMode, ALogThatCannotBeOpenedIsReportedWithStatus2) {
   TempDir dir;
   std::filesystem::create_directory(dir / "zavcheck.log");
   const Finished run = run_program(dir, "cat\n");
-  EXPECT_EQ(run.status, EXIT_CANNOT_START);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zavcheck: cannot open the log file: zavcheck.log is a directory\n");
 }
@@ -122,7 +118,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
       const test_support::FileSizeLimit limit(earlier.size() + 10);
       return run_program(dir, "cat\ndog\n");
     }();
-    EXPECT_EQ(run.status, EXIT_FATAL);
+    EXPECT_EQ(run.status, 217);
     EXPECT_EQ(run.out, "");  // no verdict without its record
     EXPECT_NE(run.err.find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << run.err;
@@ -132,7 +128,7 @@ TEST(LineMode, WriteFailuresEndTheRunWith217) {
     SCOPED_TRACE("standard output closed");
     TempDir dir;
     const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true);
-    EXPECT_EQ(run.status, EXIT_FATAL);
+    EXPECT_EQ(run.status, 217);
     EXPECT_NE(run.err.find("cannot write to the standard output"), std::string::npos) << run.err;
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), std::vector<std::string>{"GOOD   cat"});
   }
@@ -255,7 +251,7 @@ TEST(LineMode, AnswersEachLineWhileTheInputStaysOpen) {
     EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), step.verdict);
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), step.logged);
   }
-  EXPECT_EQ(program.wait(), EXIT_SOME_BAD);
+  EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.unread_output(), "");
   EXPECT_EQ(program.err(), "");
 }
@@ -278,7 +274,7 @@ TEST(LineMode, WaitsForANonBlockingInputThatIsMomentarilyEmpty) {
     EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), verdict);
   }
   EXPECT_NE(input_flags_of(program.pid()) & O_NONBLOCK, 0);
-  EXPECT_EQ(program.wait(), EXIT_SOME_BAD);
+  EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.err(), "");
   EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat dog", " BAD   xyzzy*"}));
 }
@@ -308,7 +304,7 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
       EXPECT_EQ(program.read_line(VERDICT_WAIT_MS), "GOOD   cat") << i;
     }
     program.send("cat\n");
-    EXPECT_EQ(program.wait(), EXIT_FATAL);
+    EXPECT_EQ(program.wait(), 217);
     EXPECT_EQ(program.unread_output(), "");  // no verdict for the record that did not fit
     EXPECT_NE(program.err().find("cannot write to the log file zavcheck.log: File too large"), std::string::npos)
         << program.err();
@@ -320,11 +316,58 @@ TEST(LineMode, ALogThatFailsMidRunEndsItWith217AndEveryVerdictHasItsRecord) {
     const int lines = 100000;
     write_file(dir / "input", repeated("cat\n", lines));
     Coprocess program(dir, test_support::Limit{RLIMIT_FSIZE, (lines / 2) * RECORD}, dir / "input");
-    EXPECT_EQ(program.wait(), EXIT_FATAL);
+    EXPECT_EQ(program.wait(), 217);
     const std::vector<std::string> logged = log_records(read_file(dir / "zavcheck.log"));
     EXPECT_EQ(logged.size(), static_cast<std::size_t>(lines / 2));
-    EXPECT_FALSE(program.unread_output().empty()) << "the reads before the failing one were not answered";
     expect_every_verdict_logged(program.unread_output(), logged);
+    EXPECT_EQ(std::count(program.unread_output().begin(), program.unread_output().end(), '\n'), lines / 2)
+        << "a logged line left unanswered";
+  }
+}
+
+// A log write that stops inside a record: the lines whose records reached the log
+// whole are answered, and the lines without a word among them, before the run ends;
+// the log and the output agree line for line.
+TEST(LineMode, AFailedLogWriteAnswersTheLinesWhoseRecordsReachedTheLog) {
+  // Long enough that the report, written to a file under the same limit, fits below it.
+  const std::string earlier = repeated("2025-07-04 09:05:03   GOOD   cat\r\n", 8);
+  constexpr rlim_t RECORD = TIME_STAMP_WIDTH + 10 + 2;  // "GOOD   cat" or "GOOD   dog"
+  std::string many_lines;
+  for (int i = 0; i < 200; ++i) many_lines += i % 4 == 3 ? "\n" : i % 4 == 2 ? "zebra, xyzzy\n" : "cat dog\n";
+  const struct {
+    const char* name;
+    std::string input;
+    rlim_t room;  // the bytes the limit leaves after the earlier records
+    std::string out;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"cut in the third record of a read", "cat\n\ndog\nxyzzy\n\nzebra\n", 2 * RECORD + 5,
+       "GOOD   cat\n\nGOOD   dog\n", {"GOOD   cat", "GOOD   dog"}},
+      {"cut in the first record", "\n\ncat\ndog\n", 5, "\n\n", {}},
+      {"cut in the last record", "cat\ndog\n\nxyzzy\n", 2 * RECORD + 1, "GOOD   cat\nGOOD   dog\n\n",
+       {"GOOD   cat", "GOOD   dog"}},
+      // 2 KiB, as `ulimit -f 2` gives: 44 records of the 200 lines' reach the log, those
+      // of 14 rounds of the 4 lines and of 2 lines more.
+      {"cut in a read of 200 lines", many_lines, 2048 - earlier.size(),
+       repeated("GOOD   cat dog\nGOOD   cat dog\n BAD   zebra xyzzy\n\n", 14) + "GOOD   cat dog\nGOOD   cat dog\n",
+       [] {
+         std::vector<std::string> logged;
+         for (int i = 0; i < 44; ++i) logged.push_back(i % 3 == 2 ? " BAD   zebra xyzzy*" : "GOOD   cat dog");
+         return logged;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "zavcheck.log", earlier);
+    write_file(dir / "input", c.input);
+    Coprocess program(dir, test_support::Limit{RLIMIT_FSIZE, earlier.size() + c.room}, dir / "input");
+    EXPECT_EQ(program.wait(), 217);
+    EXPECT_EQ(program.unread_output(), c.out);
+    EXPECT_EQ(program.err(), "zavcheck: cannot write to the log file zavcheck.log: File too large\n");
+    const std::string log = read_file(dir / "zavcheck.log");
+    ASSERT_EQ(log.substr(0, earlier.size()), earlier);
+    EXPECT_EQ(log_records(log.substr(earlier.size())), c.logged);
   }
 }
 
@@ -347,11 +390,45 @@ TEST(LineMode, ALineTooLongForTheMemoryEndsTheRunWith217AfterTheVerdictsBefore) 
     TempDir dir;
     write_file(dir / "input", "cat\n\ndog\n" + c.line + "\nzebra\n");
     Coprocess program(dir, test_support::Limit{RLIMIT_AS, ADDRESS_SPACE}, dir / "input");
-    EXPECT_EQ(program.wait(), EXIT_FATAL);
+    EXPECT_EQ(program.wait(), 217);
     EXPECT_EQ(program.unread_output(), "GOOD   cat\n\nGOOD   dog\n");
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
     EXPECT_EQ(program.err(), "zavcheck: line 4 of the standard input is too long for the memory there is\n");
   }
+#endif
+}
+
+// Ten short lines, a long one, then a short one, under limits on the address space
+// from below the long line's size up to one under which the run is done: wherever
+// memory runs out, the report names the long line, and the ten lines before it are
+// answered and logged, nothing after them.
+TEST(LineMode, MemoryRunningOutNamesTheLineThatTookIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits this test sets";
+#else
+  const std::string long_line = repeated("cat ", 4 << 20);  // 16 MiB
+  TempDir dir;
+  write_file(dir / "input", repeated("cat\n", 10) + long_line + "\ndog\n");
+  int ran_out = 0, done = 0;
+  for (rlim_t limit = 16 << 20; done == 0 && limit <= 256 << 20; limit += 4 << 20) {
+    SCOPED_TRACE(std::to_string(limit >> 20) + " MiB");
+    std::filesystem::remove(dir / "zavcheck.log");
+    Coprocess program(dir, test_support::Limit{RLIMIT_AS, limit}, dir / "input");
+    const int status = program.wait();
+    if (status == 0) {
+      ++done;
+      EXPECT_EQ(program.unread_output(),
+                repeated("GOOD   cat\n", 10) + "GOOD  " + repeated(" cat", 4 << 20) + "\nGOOD   dog\n");
+      continue;
+    }
+    ++ran_out;
+    EXPECT_EQ(status, 217);
+    EXPECT_EQ(program.unread_output(), repeated("GOOD   cat\n", 10));
+    EXPECT_EQ(program.err(), "zavcheck: line 11 of the standard input is too long for the memory there is\n");
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), std::vector<std::string>(10, "GOOD   cat"));
+  }
+  EXPECT_GT(ran_out, 0) << "no limit was too small";
+  EXPECT_EQ(done, 1) << "no limit was large enough";
 #endif
 }
 

@@ -15,17 +15,17 @@
 
 #include <cerrno>
 #include <csignal>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/fatal.h"
+#include "file_size_limit.h"
 #include "lock_holder.h"
 #include "process.h"
 #include "log_records.h"
@@ -115,153 +115,128 @@ TEST(OpenFailureReason, SaysWhyInPlainWords) {
   }
 }
 
-// The clock the log reads. std::time() reads the kernel's coarse clock, which
-// lags it by up to a tick: near the turn of a second a record stamped just
-// before that call could seem to come from its future.
-std::time_t now() {
-  timespec t{};
-  ::clock_gettime(CLOCK_REALTIME, &t);
-  return t.tv_sec;
-}
-
-// The record's time stamp is the local time at the write: it lies between the
-// stamps taken just before and just after.
-void expect_record(const std::string& record, const std::string& OUT, std::time_t before,
-                   std::time_t after) {
-  ASSERT_GE(record.size(), TIME_STAMP_WIDTH + 2);
-  const std::string stamp = record.substr(0, TIME_STAMP_WIDTH);
-  std::tm b{}, a{};
-  localtime_r(&before, &b);
-  localtime_r(&after, &a);
-  EXPECT_GE(stamp, FORMATDATETIME(TIME_STAMP_PATTERN, b, ':'));
-  EXPECT_LE(stamp, FORMATDATETIME(TIME_STAMP_PATTERN, a, ':'));
-  EXPECT_EQ(record.substr(TIME_STAMP_WIDTH), OUT + "\r\n");
-}
-
-TEST(CheckLog, CreatesTheLogAndAppendsOneRecordPerLine) {
-  TempDir dir;
-  const std::string name = (dir / "zavcheck.log").string();
-  CheckLog log(name);
-  ASSERT_TRUE(log.open()) << log.failure();
-  EXPECT_EQ(read_file(name), "");
-  const std::time_t before = now();
-  log.write_record("GOOD   cat dog");
-  const std::string first = read_file(name);  // on disk before anything else happens
-  log.write_record(" BAD   cat xyzzy*");
-  const std::time_t after = now();
-  log.close();
-
-  const std::string bytes = read_file(name);
-  ASSERT_EQ(bytes.substr(0, first.size()), first);
-  expect_record(first, "GOOD   cat dog", before, after);
-  expect_record(bytes.substr(first.size()), " BAD   cat xyzzy*", before, after);
-}
-
-TEST(CheckLog, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
-  TempDir dir;
-  const std::string name = (dir / "zavcheck.log").string();
-  const std::string earlier = "2025-07-04 09:05:03   GOOD   cat\r\nunended";
-  write_file(name, earlier);
-  CheckLog log(name);
-  ASSERT_TRUE(log.open()) << log.failure();
-  const std::time_t before = now();
-  log.write_record("GOOD   dog");
-  log.close();
-  const std::string bytes = read_file(name);
-  ASSERT_EQ(bytes.substr(0, earlier.size()), earlier);
-  expect_record(bytes.substr(earlier.size()), "GOOD   dog", before, now());
-}
-
-// A clock the test moves: records are stamped with it.
+// A clock the test sets: records are stamped with it.
 std::time_t test_clock_second = 0;
 std::time_t test_clock() { return test_clock_second; }
 
-std::string stamp_of(std::time_t second) {
-  std::tm local{};
-  localtime_r(&second, &local);
-  return FORMATDATETIME(TIME_STAMP_PATTERN, local, ':');
+// 2025-07-04 09:05:03 in UTC.
+constexpr std::time_t JULY_4TH = 1'751'619'903;
+
+// Stamps in UTC, whatever the host's time zone, so that a test can state them as text.
+class CheckLogStamps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* zone = std::getenv("TZ")) zone_ = zone;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    test_clock_second = JULY_4TH;
+  }
+  void TearDown() override {
+    if (zone_) {
+      ::setenv("TZ", zone_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+  TempDir dir_;
+  const std::string name_ = (dir_ / "zavcheck.log").string();
+
+ private:
+  std::optional<std::string> zone_;
+};
+
+TEST_F(CheckLogStamps, CreatesTheLogAndAppendsOneRecordPerLine) {
+  CheckLog log(name_, ':', test_clock);
+  ASSERT_TRUE(log.open()) << log.failure();
+  EXPECT_EQ(read_file(name_), "");
+  log.write_record("GOOD   cat dog");
+  EXPECT_EQ(read_file(name_), "2025-07-04 09:05:03   GOOD   cat dog\r\n");  // on disk before anything else happens
+  log.write_record(" BAD   cat xyzzy*");
+  log.close();
+  EXPECT_EQ(read_file(name_),
+            "2025-07-04 09:05:03   GOOD   cat dog\r\n"
+            "2025-07-04 09:05:03    BAD   cat xyzzy*\r\n");
 }
 
-// RECORDS added from the second START on, the clock moving on a second before each
-// add at TURNS (counted from 0), then written. Each record's stamp must be the
-// second of its add or a later one, never one later than its write, and the
-// records must come whole and in order.
-void expect_stamps_across_turns(std::time_t start, std::size_t records, const std::vector<std::size_t>& turns) {
-  TempDir dir;
-  const std::string name = (dir / "zavcheck.log").string();
-  CheckLog log(name, ':', test_clock);
+TEST_F(CheckLogStamps, AppendsToAnExistingLogAndContinuesAnUnendedLine) {
+  const std::string earlier = "2025-07-03 18:00:00   GOOD   cat\r\nunended";
+  write_file(name_, earlier);
+  CheckLog log(name_, ':', test_clock);
+  ASSERT_TRUE(log.open()) << log.failure();
+  log.write_record("GOOD   dog");
+  log.close();
+  EXPECT_EQ(read_file(name_), earlier + "2025-07-04 09:05:03   GOOD   dog\r\n");
+}
+
+// At the keyboard each record is written on its own, minutes apart: each has the
+// second of its write, in the time separator of the regional settings; a year past
+// 9999 is written in full.
+TEST_F(CheckLogStamps, StampsEachWriteWithTheTimeOfIt) {
+  CheckLog log(name_, '.', test_clock);
   ASSERT_TRUE(log.open());
-  test_clock_second = start;
-  std::vector<std::time_t> added_in;
-  for (std::size_t i = 0; i < records; ++i) {
-    test_clock_second += static_cast<std::time_t>(std::count(turns.begin(), turns.end(), i));
-    log.add_record("GOOD   w" + std::to_string(i));
-    added_in.push_back(test_clock_second);
-  }
-  log.write_records();
-  std::map<std::string, std::time_t> second_of;
-  for (std::time_t second = start; second <= test_clock_second; ++second) second_of[stamp_of(second)] = second;
-  const std::string bytes = read_file(name);
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < records; ++i) {
-    const std::string body = "GOOD   w" + std::to_string(i) + "\r\n";
-    const std::size_t end = bytes.find(body, from);
-    ASSERT_NE(end, std::string::npos) << "record " << i;
-    const auto stamp = second_of.find(bytes.substr(from, end - from));
-    ASSERT_NE(stamp, second_of.end()) << "record " << i << ": " << bytes.substr(from, end - from);
-    EXPECT_GE(stamp->second, added_in[i]) << "record " << i << " stamped before its check";
-    from = end + body.size();
-  }
-  EXPECT_EQ(from, bytes.size());
-}
-
-// Records share clock reads; a turn of the second anywhere among them, or
-// several, still stamps none of them with a second before it was made.
-TEST(CheckLog, StampsEveryRecordWithTheSecondOfItsCheck) {
-  const std::vector<std::vector<std::size_t>> cases = {
-      {}, {1}, {2}, {63}, {64}, {65}, {100}, {127}, {128}, {199}, {5, 6}, {70, 70, 71, 90}, {1, 2, 3, 64, 65, 66},
-  };
-  for (const auto& turns : cases) {
-    SCOPED_TRACE(::testing::PrintToString(turns));
-    expect_stamps_across_turns(1'800'000'000, 200, turns);
-  }
-}
-
-// At the keyboard each record is written on its own, minutes apart: none takes the
-// second of the record before.
-TEST(CheckLog, StampsARecordWrittenAfterAWaitWithItsOwnSecond) {
-  TempDir dir;
-  const std::string name = (dir / "zavcheck.log").string();
-  CheckLog log(name, ':', test_clock);
-  ASSERT_TRUE(log.open());
-  std::string expected;
-  for (const std::time_t second : {1'800'000'000, 1'800'000'300, 1'800'000'301, 1'800'003'900}) {
+  for (const std::time_t second : {JULY_4TH, JULY_4TH + 1, JULY_4TH + 3600 - 3, std::time_t{253'402'300'799},
+                                   std::time_t{253'402'300'800}}) {
     test_clock_second = second;
     log.write_record("GOOD   cat");
-    expected += stamp_of(second) + "GOOD   cat\r\n";
   }
-  EXPECT_EQ(read_file(name), expected);
+  EXPECT_EQ(read_file(name_),
+            "2025-07-04 09.05.03   GOOD   cat\r\n"
+            "2025-07-04 09.05.04   GOOD   cat\r\n"
+            "2025-07-04 10.05.00   GOOD   cat\r\n"
+            "9999-12-31 23.59.59   GOOD   cat\r\n"
+            "10000-01-01 00.00.00   GOOD   cat\r\n");
 }
 
-// The year 10000 makes the stamp a character longer: records stamped before the
-// turn and stamped again after it are whole.
-TEST(CheckLog, StampsAgainAcrossTheTurnOfTheYear10000) {
-  std::time_t last_of_9999 = 253'402'300'799 - 14 * 3600;  // 9999-12-31 23:59:59 somewhere
-  const auto year_of = [](std::time_t second) {
-    std::tm local{};
-    localtime_r(&second, &local);
-    return local.tm_year + 1900;
+// The records of one write share the clock's one read for it, taken when the first of
+// them is added, however the clock moves before they are written; the next write reads
+// it again.
+TEST_F(CheckLogStamps, WritesKeptRecordsTogetherUnderOneStamp) {
+  CheckLog log(name_, ':', test_clock);
+  ASSERT_TRUE(log.open());
+  log.add_record("GOOD   cat");
+  test_clock_second = JULY_4TH + 1;
+  log.add_record(" BAD   xyzzy*");
+  EXPECT_EQ(read_file(name_), "");  // kept until written
+  const CheckLog::Written written = log.write_records();
+  EXPECT_EQ(written.whole, 2u);
+  EXPECT_EQ(written.failure, "");
+  EXPECT_EQ(read_file(name_),
+            "2025-07-04 09:05:03   GOOD   cat\r\n"
+            "2025-07-04 09:05:03    BAD   xyzzy*\r\n");
+  log.add_record("GOOD   dog");
+  test_clock_second = JULY_4TH + 2;
+  log.close();  // writes what is kept
+  EXPECT_EQ(read_file(name_),
+            "2025-07-04 09:05:03   GOOD   cat\r\n"
+            "2025-07-04 09:05:03    BAD   xyzzy*\r\n"
+            "2025-07-04 09:05:04   GOOD   dog\r\n");
+}
+
+// Without a clock of its own the log reads the system's: the stamp lies between the
+// times just before and just after the write, as strftime writes them.
+TEST_F(CheckLogStamps, ReadsTheSystemClockByDefault) {
+  const auto stamp_now = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);  // as the log reads it: std::time() may lag behind
+    std::tm utc{};
+    ::gmtime_r(&now.tv_sec, &utc);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S   ", &utc));
   };
-  while (year_of(last_of_9999 + 1) == 9999) ++last_of_9999;
-  ASSERT_EQ(stamp_of(last_of_9999 + 1).size(), TIME_STAMP_WIDTH + 1);
-  for (const auto& turns : std::vector<std::vector<std::size_t>>{{1}, {30}, {64}}) {
-    SCOPED_TRACE(::testing::PrintToString(turns));
-    expect_stamps_across_turns(last_of_9999, 100, turns);
-  }
+  CheckLog log(name_);
+  ASSERT_TRUE(log.open());
+  const std::string before = stamp_now();
+  log.write_record("GOOD   cat");
+  const std::string after = stamp_now();
+  const std::string record = read_file(name_);
+  ASSERT_EQ(record.size(), before.size() + 12) << record;
+  EXPECT_GE(record.substr(0, before.size()), before);
+  EXPECT_LE(record.substr(0, before.size()), after);
+  EXPECT_EQ(record.substr(before.size()), "GOOD   cat\r\n");
 }
 
-// Only a plain file in the folder is a log: whatever else bears its name is
-// refused without blocking, without following a link, and left as it was.
 TEST(CheckLog, RefusesAnythingButAPlainFile) {
   TempDir dir;
   const std::string name = (dir / "zavcheck.log").string();
@@ -376,46 +351,66 @@ TEST(CheckLog, HoldsItsLockUntilClosed) {
 
 // The file size limit stands in for a full disk: the write stops part way into
 // a record, and the part of it that reached the file is cut away again, so that
-// the log ends with its last whole record.
-TEST(CheckLogDeathTest, AShortWriteLeavesNoTornRecord) {
-  constexpr std::size_t RECORD = TIME_STAMP_WIDTH + std::string_view("GOOD   dog\r\n").size();
+// the log ends with its last whole record; the write tells how many reached it.
+TEST_F(CheckLogStamps, AShortWriteLeavesNoTornRecordAndTellsHowManyAreWhole) {
+  constexpr std::size_t RECORD = std::string_view("2025-07-04 09:05:03   GOOD   dog\r\n").size();
   struct Case {
     const char* what;
-    std::size_t records;        // kept, then written together
-    std::size_t room;           // bytes the limit leaves after the earlier records
-    std::size_t whole_records;  // of them that stay
+    std::size_t records;  // kept, then written together
+    std::size_t room;     // bytes the limit leaves after the earlier records
+    std::size_t whole;    // of them that stay
   };
   const std::vector<Case> cases = {
+      {"no room at all", 2, 0, 0},
       {"one record, cut short", 1, 10, 0},
       {"a batch cut short in its third record", 4, 2 * RECORD + 5, 2},
       {"a batch cut short just after a record", 3, RECORD, 1},
+      {"a batch cut short a byte before its last record's end", 3, 3 * RECORD - 1, 2},
   };
+  std::signal(SIGXFSZ, SIG_IGN);  // as the program has it: the write fails instead
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempDir dir;
     const std::string name = (dir / "zavcheck.log").string();
-    std::string earlier;
-    // Long enough that the report, written under the same limit, fits below it.
-    for (int i = 0; i < 8; ++i) earlier += "2025-07-04 09:05:03   GOOD   cat\r\n";
+    const std::string earlier = "2025-07-03 18:00:00   GOOD   cat\r\n";
     write_file(name, earlier);
-    const auto write_beyond_the_limit = [&] {
-      common::set_fatal_report_fd(STDERR_FILENO);
-      std::signal(SIGXFSZ, SIG_IGN);
-      CheckLog log(name);
-      if (!log.open()) std::exit(1);
-      const rlimit limit{earlier.size() + c.room, RLIM_INFINITY};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
+    CheckLog log(name, ':', test_clock);
+    ASSERT_TRUE(log.open());
+    const CheckLog::Written written = [&] {
+      const test_support::FileSizeLimit limit(earlier.size() + c.room);
       for (std::size_t i = 0; i < c.records; ++i) log.add_record("GOOD   dog");
-      log.write_records();
-      std::exit(0);
-    };
-    EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(common::EXIT_FATAL),
-                "cannot write to the log file .*zavcheck.log: File too large")
-        << c.what;
-    const std::string log = read_file(name);
-    ASSERT_EQ(log.substr(0, earlier.size()), earlier) << c.what;
-    EXPECT_EQ(log_records(log.substr(earlier.size())), std::vector<std::string>(c.whole_records, "GOOD   dog"))
-        << c.what;
+      return log.write_records();
+    }();
+    EXPECT_EQ(written.whole, c.whole);
+    EXPECT_EQ(written.failure, "cannot write to the log file " + name + ": File too large");
+    std::string wanted = earlier;
+    for (std::size_t i = 0; i < c.whole; ++i) wanted += "2025-07-04 09:05:03   GOOD   dog\r\n";
+    EXPECT_EQ(read_file(name), wanted);
   }
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// At the keyboard a record that cannot be written ends the run before its verdict.
+TEST(CheckLogDeathTest, ARecordThatCannotBeWrittenEndsTheRunWith217) {
+  TempDir dir;
+  const std::string name = (dir / "zavcheck.log").string();
+  // Long enough that the report, which the death test keeps in a file under the same
+  // limit, fits below it.
+  const std::string earlier(400, 'x');
+  write_file(name, earlier);
+  const auto write_beyond_the_limit = [&] {
+    common::set_fatal_report_fd(STDERR_FILENO);
+    std::signal(SIGXFSZ, SIG_IGN);
+    CheckLog log(name);
+    if (!log.open()) std::exit(1);
+    const rlimit limit{earlier.size() + 10, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    log.write_record("GOOD   dog");
+    std::exit(0);
+  };
+  EXPECT_EXIT(write_beyond_the_limit(), ::testing::ExitedWithCode(217),
+              "^zavcheck: cannot write to the log file .*zavcheck.log: File too large\n$");
+  EXPECT_EQ(read_file(name), earlier);
 }
 
 // A log that loses its name, or whose name comes to mean another file, takes no
@@ -448,7 +443,7 @@ TEST(CheckLogDeathTest, ALogRemovedOrReplacedEndsTheRun) {
       std::exit(0);
     };
     EXPECT_EXIT(change_between_records(),
-        ::testing::ExitedWithCode(common::EXIT_FATAL), "the log file .*zavcheck.log " + c.report)
+        ::testing::ExitedWithCode(217), "the log file .*zavcheck.log " + c.report)
         << c.what;
   }
 }
@@ -504,7 +499,7 @@ TEST(CheckLog, AFolderThatCannotBeSearchedKeepsALinkedLogTakingRecords) {
   };
   const std::vector<Case> cases = {
       {"still linked", false, 0, "GOOD   cat\r\nGOOD   dog\r\n"},
-      {"unlinked as well", true, common::EXIT_FATAL, ""},
+      {"unlinked as well", true, 217, ""},
   };
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no user to drop root's privileges to";
@@ -534,27 +529,6 @@ TEST(CheckLog, AFolderThatCannotBeSearchedKeepsALinkedLogTakingRecords) {
     for (const std::string& record : log_records(read_file(name))) records += record + "\r\n";
     EXPECT_EQ(records, c.log) << c.what;
   }
-}
-
-// A batch of records goes to the file in one piece, in the order they were added.
-TEST(CheckLog, WritesKeptRecordsTogether) {
-  TempDir dir;
-  const std::string name = (dir / "zavcheck.log").string();
-  CheckLog log(name);
-  ASSERT_TRUE(log.open());
-  const std::time_t before = now();
-  log.add_record("GOOD   cat");
-  log.add_record(" BAD   xyzzy*");
-  EXPECT_EQ(read_file(name), "");  // kept until written
-  log.write_records();
-  const std::string bytes = read_file(name);
-  const std::time_t after = now();
-  const std::size_t first = TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size();
-  expect_record(bytes.substr(0, first), "GOOD   cat", before, after);
-  expect_record(bytes.substr(first), " BAD   xyzzy*", before, after);
-  log.add_record("GOOD   dog");
-  log.close();  // writes what is kept
-  EXPECT_EQ(read_file(name).substr(bytes.size()).substr(TIME_STAMP_WIDTH), "GOOD   dog\r\n");
 }
 
 }  // namespace

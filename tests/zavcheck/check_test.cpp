@@ -52,7 +52,6 @@ std::vector<Verdict> verdicts_of(std::string_view lines) {
     EXPECT_EQ(OUT.empty(), *answer == LineAnswer::NO_WORD) << OUT;
     verdicts.push_back({OUT, "", *answer != LineAnswer::BAD});
   }
-  EXPECT_EQ(checks.lines_waiting(), 0u);
   EXPECT_EQ(text.view().substr(0, before.size()), before);
   return verdicts;
 }
@@ -129,26 +128,29 @@ TEST(LineChecks, CountsALineForEveryLineFeed) {
 }
 
 // Batches one after another through one checker: each gets its own lines' verdicts,
-// also after a long line's memory has been given back.
+// also after a long line's memory has been given back, and names its own longest line.
 TEST(LineChecks, ChecksBatchAfterBatch) {
-  const std::string long_word(100000, 'q');
+  const std::string long_word(2 << 20, 'q');
   const struct {
     std::string lines;
     std::vector<std::string> logged;
+    std::size_t longest;
   } batches[] = {
-      {"cat\nxyzzy\n", {"GOOD   cat", " BAD   xyzzy*"}},
-      {long_word + "\n", {" BAD   " + long_word + "*"}},
-      {"dog\n", {"GOOD   dog"}},
+      {"cat\nxyzzy\n", {"GOOD   cat", " BAD   xyzzy*"}, 1},
+      {"\n" + long_word + "\ncat", {"", " BAD   " + long_word + "*", "GOOD   cat"}, 1},
+      {"dog\n\n...\n  Zebra,cat  \n", {"GOOD   dog", "", "", "GOOD   zebra cat"}, 3},
+      {"", {}, 0},
   };
   LineChecks checks;
   TextBuffer text;
   for (const auto& batch : batches) {
     checks.split_and_fold(batch.lines);
-    EXPECT_EQ(checks.lines_waiting(), batch.logged.size());
+    EXPECT_EQ(checks.longest_line(), batch.longest);
     checks.look_up();
     std::vector<std::string> logged;
     for (text.clear(); checks.make_verdict(text); text.clear()) logged.emplace_back(text.view());
     EXPECT_EQ(logged, batch.logged);
+    EXPECT_EQ(checks.longest_line(), batch.longest) << "the longest is known after the verdicts too";
   }
 }
 

@@ -99,5 +99,24 @@ TEST(TextBuffer, ResetKeepsRoomUpToItsBoundAndGivesBackMore) {
   EXPECT_EQ(text.capacity(), 0u);
 }
 
+// What line mode's input does after taking lines: the rest moves to the front, and
+// the room above the bound goes once the rest fits in it.
+TEST(TextBuffer, DropsItsFrontAndGivesBackRoomAboveItsBound) {
+  TextBuffer text;
+  text.append(std::string(5000, 'x') + "rest");
+  const std::size_t room = text.capacity();
+  text.drop_front(4000, 1000);
+  EXPECT_EQ(text.view(), std::string(1000, 'x') + "rest");
+  EXPECT_EQ(text.capacity(), room) << "given back before the rest fits";
+  text.drop_front(1000, 1000);
+  EXPECT_EQ(text.view(), "rest");
+  EXPECT_EQ(text.capacity(), 1000u);
+  text.drop_front(0, 1000);
+  EXPECT_EQ(text.view(), "rest");
+  text.drop_front(4, 1000);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text.capacity(), 1000u);
+}
+
 }  // namespace
 }  // namespace zavcheck
