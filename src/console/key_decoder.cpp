@@ -48,6 +48,11 @@ constexpr std::array<Codes, 23> BIOS_CODES{{
     {134, 136, 138, 140}, // F12
 }};
 
+// The names of the keys, in the order of Key.
+constexpr std::array<std::string_view, 23> KEY_NAMES{
+    "Up", "Down", "Left", "Right", "Home", "End", "Page Up", "Page Down", "Insert", "Delete", "Shift+Tab",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t BEL = 0x07;
 constexpr std::uint8_t CR = 0x0D;
@@ -197,6 +202,33 @@ unsigned modifier_bits(std::uint32_t parameter) {
 }
 
 }  // namespace
+
+std::string KeyDecoder::extended_key_name(std::uint8_t code) {
+  if (code == BIOS_ALT_ESCAPE) return "Alt+Escape";
+  if (code == BIOS_CTRL_AT) return "Ctrl+@";
+  const auto name = [](std::string_view prefix, std::string_view key) {
+    std::string text(prefix);
+    text += key;
+    return text;
+  };
+  // The plain code first: a combination without a code of its own gives it.
+  for (std::size_t k = 0; k < BIOS_CODES.size(); ++k) {
+    const Codes& codes = BIOS_CODES[k];
+    if (code == codes.plain) return name("", KEY_NAMES[k]);
+    if (code == codes.shift) return name("Shift+", KEY_NAMES[k]);
+    if (code == codes.ctrl) return name("Ctrl+", KEY_NAMES[k]);
+    if (code == codes.alt) return name("Alt+", KEY_NAMES[k]);
+  }
+  static constexpr std::string_view ALT_CHARACTERS = "abcdefghijklmnopqrstuvwxyz1234567890-=[]\\;'`,./";
+  for (const char ch : ALT_CHARACTERS) {
+    if (code == alt_code(static_cast<std::uint8_t>(ch))) return name("Alt+", std::string_view(&ch, 1));
+  }
+  if (code == alt_code(' ')) return "Alt+Space";
+  if (code == alt_code('\t')) return "Alt+Tab";
+  if (code == alt_code(CR)) return "Alt+Enter";
+  if (code == alt_code(127)) return "Alt+Backspace";
+  return {};
+}
 
 void KeyDecoder::feed(std::string_view bytes) {
   if (bytes.empty()) return;  // nothing arrived: the quiet goes on

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -60,6 +61,10 @@ class KeyDecoder {
   // How much longer the input may stay quiet before the decoder settles what it
   // holds; none when it holds nothing unsettled (wait for input without limit).
   std::optional<Duration> wait() const;
+
+  // The key whose code follows a 0, by name ("Ctrl+Up", "Alt+x"); empty for a
+  // code that the decoder never delivers.
+  static std::string extended_key_name(std::uint8_t code);
 
  private:
   enum class State { GROUND, ESCAPE, CSI, CSI_BRACKET, SS3, MOUSE, STRING, STRING_ESCAPE, UTF8 };

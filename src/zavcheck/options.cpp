@@ -137,6 +137,10 @@ Request read_command_line(std::span<const char* const> ARGV) {
     answer = {false, STDOUT_FILENO, version_text(), common::EXIT_DONE, {}};
   } else if (first == "--word-list") {
     answer = {false, STDOUT_FILENO, zav::list_words({zav::DAWG, zav::DAWG_SIZE}), common::EXIT_DONE, {}};
+  } else if (first == "--key-codes") {
+    answer = {false, STDERR_FILENO,
+              "zavcheck: --key-codes needs a terminal: standard input and output must both be one\n",
+              common::EXIT_CANNOT_START, {}, true};
   } else {
     return console_run(arguments);
   }

@@ -1,8 +1,9 @@
 // The command line: with no argument, or with options of the run at the console
 // (--big, --clear-after SECONDS), the checker runs; --help, --version and
-// --word-list print a text and end; anything else is refused. Reading it is
-// pure, so that the program can answer before it opens the log or touches the
-// terminal.
+// --word-list print a text and end; --key-codes, kept out of --help, shows
+// what the key decoder reads (key_codes.h); anything else is refused. Reading
+// it is pure, so that the program can answer before it opens the log or
+// touches the terminal.
 #pragma once
 
 #include <unistd.h>
@@ -24,6 +25,9 @@ struct Request {
   std::string text;
   int status = common::EXIT_DONE;
   ConsoleOptions console;
+  // --key-codes: run at the terminal when standard input and output are one;
+  // without, `text` refuses it.
+  bool key_codes = false;
 };
 
 // ARGV as main receives it: the program's name first (when there is one), then

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace console {
 namespace {
@@ -346,6 +347,27 @@ TEST(KeyDecoderString, OfAnyLengthGoesWholeAndWithoutEndGoesWithTheWait) {
   }
   long_one.feed("\x07" "dog\r");
   EXPECT_EQ(drain(long_one), "dog\r");
+}
+
+TEST(KeyDecoderNames, EveryCodeTheDecoderDeliversHasItsName) {
+  const std::pair<std::uint8_t, std::string_view> NAMES[] = {
+      {72, "Up"},           {141, "Ctrl+Up"},       {152, "Alt+Up"},        {15, "Shift+Tab"},
+      {73, "Page Up"},      {118, "Ctrl+Page Down"}, {162, "Alt+Insert"},    {147, "Ctrl+Delete"},
+      {59, "F1"},           {84, "Shift+F1"},       {98, "Ctrl+F5"},        {113, "Alt+F10"},
+      {135, "Shift+F11"},   {140, "Alt+F12"},       {1, "Alt+Escape"},      {3, "Ctrl+@"},
+      {30, "Alt+a"},        {45, "Alt+x"},          {120, "Alt+1"},         {129, "Alt+0"},
+      {131, "Alt+="},       {43, "Alt+\\"},        {53, "Alt+/"},          {26, "Alt+["},
+      {14, "Alt+Backspace"}, {165, "Alt+Tab"},      {28, "Alt+Enter"},      {57, "Alt+Space"},
+      {0, ""},              {2, ""},                {200, ""},              {255, ""},
+  };
+  for (const auto& [code, name] : NAMES) EXPECT_EQ(KeyDecoder::extended_key_name(code), name) << int{code};
+  for (const Case& c : CASES) {
+    for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) {
+      if (c.keys[i] != 0) continue;
+      const auto code = static_cast<std::uint8_t>(c.keys[++i]);
+      EXPECT_NE(KeyDecoder::extended_key_name(code), "") << c.what << ": " << int{code};
+    }
+  }
 }
 
 TEST(KeyDecoderWait, ExtendedCodeFollowsItsZeroAtOnce) {
