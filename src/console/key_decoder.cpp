@@ -48,11 +48,18 @@ constexpr std::array<Codes, 23> BIOS_CODES{{
     {134, 136, 138, 140}, // F12
 }};
 
+// The names of the keys, in the order of Key.
+constexpr std::array<std::string_view, 23> KEY_NAMES{
+    "Up", "Down", "Left", "Right", "Home", "End", "Page Up", "Page Down", "Insert", "Delete", "Shift+Tab",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t BEL = 0x07;
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
-constexpr std::size_t MOUSE_REPORT_BYTES = 3;  // button, column, row, each a byte of its own
+constexpr std::uint8_t C1_CSI = 0x9B;  // CSI and ST as 8-bit controls
+constexpr std::uint8_t C1_ST = 0x9C;
+constexpr std::size_t MOUSE_REPORT_FIELDS = 3;  // button, column, row
 constexpr std::uint8_t BIOS_ALT_ESCAPE = 1;
 constexpr std::uint8_t BIOS_CTRL_AT = 3;  // Ctrl+@ (Ctrl+Space), which terminals send as 0
 constexpr std::uint32_t PARAM_LIMIT = 10000;  // larger parameters name no key
@@ -179,12 +186,49 @@ std::uint8_t bios_code(Key key, unsigned modifiers) {
   return codes.plain;
 }
 
+// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that leads none.
+int utf8_continuations(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return 0;
+}
+
+bool is_continuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+
 // xterm's modifier parameter: 1 + the modifier bits (Meta, 8, is not kept).
 unsigned modifier_bits(std::uint32_t parameter) {
   return parameter >= 2 ? (parameter - 1) & (SHIFT | ALT | CTRL) : 0;
 }
 
 }  // namespace
+
+std::string KeyDecoder::extended_key_name(std::uint8_t code) {
+  if (code == BIOS_ALT_ESCAPE) return "Alt+Escape";
+  if (code == BIOS_CTRL_AT) return "Ctrl+@";
+  const auto name = [](std::string_view prefix, std::string_view key) {
+    std::string text(prefix);
+    text += key;
+    return text;
+  };
+  // The plain code first: a combination without a code of its own gives it.
+  for (std::size_t k = 0; k < BIOS_CODES.size(); ++k) {
+    const Codes& codes = BIOS_CODES[k];
+    if (code == codes.plain) return name("", KEY_NAMES[k]);
+    if (code == codes.shift) return name("Shift+", KEY_NAMES[k]);
+    if (code == codes.ctrl) return name("Ctrl+", KEY_NAMES[k]);
+    if (code == codes.alt) return name("Alt+", KEY_NAMES[k]);
+  }
+  static constexpr std::string_view ALT_CHARACTERS = "abcdefghijklmnopqrstuvwxyz1234567890-=[]\\;'`,./";
+  for (const char ch : ALT_CHARACTERS) {
+    if (code == alt_code(static_cast<std::uint8_t>(ch))) return name("Alt+", std::string_view(&ch, 1));
+  }
+  if (code == alt_code(' ')) return "Alt+Space";
+  if (code == alt_code('\t')) return "Alt+Tab";
+  if (code == alt_code(CR)) return "Alt+Enter";
+  if (code == alt_code(127)) return "Alt+Backspace";
+  return {};
+}
 
 void KeyDecoder::feed(std::string_view bytes) {
   if (bytes.empty()) return;  // nothing arrived: the quiet goes on
@@ -224,7 +268,7 @@ void KeyDecoder::take(std::uint8_t byte) {
     case State::CSI:
     case State::CSI_BRACKET:
     case State::SS3: return take_sequence(byte);
-    case State::MOUSE: return take_mouse();
+    case State::MOUSE: return take_mouse(byte);
     case State::STRING:
     case State::STRING_ESCAPE: return take_string(byte);
     case State::UTF8: return take_utf8(byte);
@@ -246,6 +290,8 @@ void KeyDecoder::take_ground(std::uint8_t byte) {
     extended(BIOS_CTRL_AT);
   } else if (byte < 0x80) {
     character(byte);
+  } else if (byte == C1_CSI) {
+    start_eight_bit_csi();
   } else if (!start_utf8(byte)) {
     character(NOT_LATIN1);
   }
@@ -265,6 +311,8 @@ void KeyDecoder::take_escape(std::uint8_t byte) {
     // Alt+Up as ESC ESC [ A). A third Escape makes the first two Alt+Escape.
     if (alt_) extended(BIOS_ALT_ESCAPE);
     alt_ = !alt_;
+  } else if (byte == C1_CSI) {
+    start_eight_bit_csi();
   } else if (byte >= 0x80) {
     // Alt with a character beyond ASCII: no BIOS code, so the character is swallowed.
     alt_ = true;
@@ -281,6 +329,16 @@ void KeyDecoder::start_sequence(State state) {
   param_count_ = 0;
   body_bytes_ = 0;
   strange_ = false;
+  mouse_lead_ = false;
+  continuations_left_ = 0;
+}
+
+// Only a terminal that a program switched to 8-bit controls sends them, and
+// only replies come then; its keys would be a guess, and the prompt takes none
+// without a character.
+void KeyDecoder::start_eight_bit_csi() {
+  start_sequence(State::CSI);
+  strange_ = true;
 }
 
 void KeyDecoder::take_sequence(std::uint8_t byte) {
@@ -301,7 +359,7 @@ void KeyDecoder::take_sequence(std::uint8_t byte) {
   }
   if (state_ == State::CSI && body_bytes_ == 0 && byte == 'M') {
     // A mouse report in the old encoding, from a mouse mode that another
-    // program left on: three raw bytes follow, of any value.
+    // program left on: three fields follow, of any value (see take_mouse).
     start_sequence(State::MOUSE);
     return;
   }
@@ -310,10 +368,12 @@ void KeyDecoder::take_sequence(std::uint8_t byte) {
     take_parameter(byte);
   } else if (byte >= 0x40) {
     finish_sequence(byte);
-  } else if (byte == '$' && state_ == State::CSI) {
+  } else if (byte == '$' && state_ == State::CSI && !strange_ && param_count_ <= 1) {
     finish_sequence(byte);  // rxvt ends Shift+ sequences with $ instead of ~
   } else {
-    strange_ = true;  // an intermediate byte: no key of ours has one
+    // An intermediate byte: no key of ours has one. So is the $ of a reply
+    // to a mode query, which its final byte ends (ESC [ ? 2026 ; 2 $ y).
+    strange_ = true;
   }
 }
 
@@ -371,8 +431,28 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte) {
   if (found) extended(bios_code(found->key, found->modifiers | modifiers | (alt ? ALT : 0)));
 }
 
-void KeyDecoder::take_mouse() {
-  if (++body_bytes_ == MOUSE_REPORT_BYTES) to_ground();
+// Each field (button, column, row) is 32 plus its value: one byte, or in the
+// UTF-8 mode 1005, from 128 on (a column or row past 95), a two-byte UTF-8
+// character. A lead byte that no continuation follows was a field of its own,
+// as the older encoding sends a column or row past 161; the byte after it is
+// the next field, or past the report a key. (That encoding's column past 161
+// followed by a row from 96 to 159 reads as one field.)
+void KeyDecoder::take_mouse(std::uint8_t byte) {
+  if (mouse_lead_) {
+    mouse_lead_ = false;
+    end_mouse_field();
+    if (is_continuation(byte)) return;
+    if (state_ == State::GROUND) return take_ground(byte);
+  }
+  if (utf8_continuations(byte) == 1) {
+    mouse_lead_ = true;
+  } else {
+    end_mouse_field();
+  }
+}
+
+void KeyDecoder::end_mouse_field() {
+  if (++body_bytes_ == MOUSE_REPORT_FIELDS) to_ground();
 }
 
 void KeyDecoder::take_string(std::uint8_t byte) {
@@ -387,36 +467,44 @@ void KeyDecoder::take_string(std::uint8_t byte) {
     take_escape(byte);
     return;
   }
-  if (byte == BEL) {
+  // Nothing of the string is kept, however long it is. Its text may be UTF-8,
+  // whose continuation bytes include 0x9C: that byte is the 8-bit ST only
+  // where it continues no character, or in U+009C (C2 9C), ST in UTF-8. (In a
+  // terminal that sends Latin-1, a string whose last letter leads a UTF-8
+  // character has its ST taken as a continuation: it then ends with the
+  // quiet.)
+  if (continuations_left_ > 0 && is_continuation(byte)) {
+    --continuations_left_;
+    if (code_point_ == 0xC2 && byte == C1_ST) {
+      to_ground();
+    } else {
+      ++body_bytes_;
+    }
+    return;
+  }
+  if (byte == BEL || byte == C1_ST) {
     to_ground();
   } else if (byte == ESC) {
     state_ = State::STRING_ESCAPE;
-  } else if (++body_bytes_ >= STRING_LIMIT) {
-    to_ground();  // its end is not coming: what follows is typed again
+  } else {
+    ++body_bytes_;
+    continuations_left_ = utf8_continuations(byte);
+    code_point_ = byte;
   }
 }
 
 bool KeyDecoder::start_utf8(std::uint8_t lead) {
+  continuations_left_ = utf8_continuations(lead);
+  if (continuations_left_ == 0) return false;
+  code_point_ = lead & (0x7Fu >> (continuations_left_ + 1));  // the bits below the length marks
   // The second byte's range rules out overlong forms, surrogates and code points
   // beyond U+10FFFF.
   next_min_ = 0x80;
   next_max_ = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuations_left_ = 1;
-    code_point_ = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    continuations_left_ = 2;
-    code_point_ = lead & 0x0Fu;
-    if (lead == 0xE0) next_min_ = 0xA0;
-    if (lead == 0xED) next_max_ = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    continuations_left_ = 3;
-    code_point_ = lead & 0x07u;
-    if (lead == 0xF0) next_min_ = 0x90;
-    if (lead == 0xF4) next_max_ = 0x8F;
-  } else {
-    return false;
-  }
+  if (lead == 0xE0) next_min_ = 0xA0;
+  if (lead == 0xED) next_max_ = 0x9F;
+  if (lead == 0xF0) next_min_ = 0x90;
+  if (lead == 0xF4) next_max_ = 0x8F;
   state_ = State::UTF8;
   return true;
 }
@@ -436,6 +524,7 @@ void KeyDecoder::take_utf8(std::uint8_t byte) {
   next_max_ = 0xBF;
   if (--continuations_left_ > 0) return;
   to_ground();
+  if (code_point_ == C1_CSI) return start_eight_bit_csi();  // the 8-bit CSI in UTF-8
   if (!alt) character(code_point_ < 0x100 ? static_cast<std::uint8_t>(code_point_) : NOT_LATIN1);
 }
 
@@ -444,6 +533,7 @@ void KeyDecoder::settle() {
   const State state = state_;
   const bool alt = alt_;
   const bool bare = body_bytes_ == 0;
+  const bool strange = strange_;
   to_ground();
   switch (state) {
     case State::ESCAPE:
@@ -453,8 +543,8 @@ void KeyDecoder::settle() {
         character(ESC);
       }
       break;
-    case State::CSI:  // ESC [ alone was Alt+[
-      if (bare) alt_key('[');
+    case State::CSI:  // ESC [ alone was Alt+[; an 8-bit CSI alone, nothing
+      if (bare && !strange) alt_key('[');
       break;
     case State::SS3:  // ESC O alone was Alt+O
       if (bare) alt_key('O');

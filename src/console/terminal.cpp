@@ -28,7 +28,8 @@
 //   ESC [ ? 25 h         cursor visible
 //   ESC [ 0 m            renditions reset: the terminal's own colours
 //
-// After a stop, and for Ctrl+L, the whole last frame is drawn anew.
+// After a stop, and for Ctrl+L, the whole last frame is drawn anew. Taken for
+// lines (Use::LINES), it sends none of these: only the text of write_lines.
 #include "console/terminal.h"
 
 #include <sys/ioctl.h>
@@ -121,7 +122,8 @@ bool same_modes(const termios& a, const termios& b) {
 
 // ---- The terminal -------------------------------------------------------------
 
-Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+Terminal::Terminal(int in_fd, int out_fd, Use use)
+    : in_fd_(in_fd), out_fd_(out_fd), take_(use == Use::SCREEN ? TAKE : std::string_view{}) {
   if (terminal_exists) common::fatal("console::Terminal: one is already in use");
   termios modes{};
   if (::tcgetattr(in_fd, &modes) != 0) {
@@ -129,7 +131,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   }
   terminal_exists = true;
   raw_ = raw_modes(modes);
-  signals::take_over(in_fd, out_fd, modes, GIVE_BACK);
+  signals::take_over(in_fd, out_fd, modes, use == Use::SCREEN ? GIVE_BACK : std::string_view{});
 
   // TCSANOW: keys typed before this point stay in the input queue.
   termios now{};
@@ -137,7 +139,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
     common::fatal("cannot put the terminal into raw mode: " + common::error_text());
   }
   if (!same_modes(now, raw_)) common::fatal("the terminal refused raw mode");
-  send(TAKE);
+  send(take_);
 }
 
 Terminal::~Terminal() {
@@ -174,7 +176,7 @@ void Terminal::take_back_after_stop() {
     if (::tcsetattr(in_fd_, TCSANOW, &raw_) != 0) {
       common::fatal("cannot put the terminal into raw mode again: " + common::error_text());
     }
-    std::string bytes(TAKE);
+    std::string bytes(take_);
     bytes += renderer_.redraw();
     send(bytes);
   }
@@ -188,6 +190,11 @@ void Terminal::show(const Grid& grid, Point cursor) {
 void Terminal::redraw() {
   take_back_after_stop();
   send(renderer_.redraw());
+}
+
+void Terminal::write_lines(std::string_view text) {
+  take_back_after_stop();
+  send(text);
 }
 
 Clock::time_point Terminal::now() { return Clock::now(); }
@@ -211,23 +218,37 @@ Event Terminal::read_key(Deadline deadline) {
     if (signals::take_resized()) return {Event::Type::RESIZE, 0, {}};
     const auto start = Clock::now();
     if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}};
-    const int ready = signals::wait_for_input(in_fd_, shorter_wait(decoder_.wait(), deadline, start));
-    if (ready < 0 && errno != EINTR) {
-      common::fatal("cannot wait for a key from the terminal: " + common::error_text());
-    }
-    if (ready <= 0) {  // quiet, or a signal that did not end the run (a stop among them)
+    const std::string bytes = read_input(shorter_wait(decoder_.wait(), deadline, start));
+    if (bytes.empty()) {  // quiet, or a signal that did not end the run (a stop among them)
       decoder_.elapse(Clock::now() - start);
-      continue;
+    } else {
+      decoder_.feed(bytes);
     }
-    char bytes[256];
-    const ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
-    // EAGAIN: the open file was left non-blocking by someone sharing it, and
-    // another reader took the input first; the wait goes on.
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n < 0) common::fatal("cannot read a key from the terminal: " + common::error_text());
-    if (n == 0) common::fatal("cannot read a key: the terminal's input has ended");
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   }
+}
+
+// Lines do not depend on the window's size: a change of it is let go here,
+// and otherwise would end every wait at once.
+std::string Terminal::read_bytes(std::optional<KeyDecoder::Duration> wait) {
+  signals::take_resized();
+  return read_input(wait);
+}
+
+std::string Terminal::read_input(std::optional<KeyDecoder::Duration> wait) {
+  take_back_after_stop();
+  const int ready = signals::wait_for_input(in_fd_, wait);
+  if (ready < 0 && errno != EINTR) {
+    common::fatal("cannot wait for a key from the terminal: " + common::error_text());
+  }
+  if (ready <= 0) return {};
+  char bytes[256];
+  const ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
+  // EAGAIN: the open file was left non-blocking by someone sharing it, and
+  // another reader took the input first; the wait goes on.
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+  if (n < 0) common::fatal("cannot read a key from the terminal: " + common::error_text());
+  if (n == 0) common::fatal("cannot read a key: the terminal's input has ended");
+  return std::string(bytes, static_cast<std::size_t>(n));
 }
 
 }  // namespace console

@@ -5,6 +5,8 @@
 
 #include <termios.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -34,9 +36,17 @@ namespace console {
 // takes no output. Both descriptors must be terminals; one Terminal at a time. A
 // second one, and any failure to set the terminal up, read a key or write, ends
 // the run through common::fatal.
+//
+// Taken for LINES instead of the SCREEN, it sets raw mode alone and sends
+// nothing of its own, taking or giving back: what is written with write_lines
+// stays on the shell's screen, in its scrollback, after the end. The bytes of
+// the keys then come as they are read, through read_bytes; show, redraw and
+// read_key are not for this use.
 class Terminal final : public Backend {
  public:
-  Terminal(int in_fd, int out_fd);
+  enum class Use { SCREEN, LINES };
+
+  Terminal(int in_fd, int out_fd, Use use = Use::SCREEN);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -51,12 +61,20 @@ class Terminal final : public Backend {
   Clock::time_point now() override;
   Event read_key(Deadline deadline) override;
 
+  // The bytes of one read of the terminal's input; empty when `wait` passed
+  // first (none: no limit), or a stop, a continue or a change of size came.
+  std::string read_bytes(std::optional<KeyDecoder::Duration> wait);
+  // Writes `text` as it is: lines end in CR LF, as output is not translated.
+  void write_lines(std::string_view text);
+
  private:
   void take_back_after_stop();
+  std::string read_input(std::optional<KeyDecoder::Duration> wait);
   void send(std::string_view bytes);
 
   int in_fd_;
   int out_fd_;
+  std::string_view take_;  // what is sent to take the terminal, at the start and after a stop
   termios raw_{};  // the modes while the terminal is taken
   Renderer renderer_;
   KeyDecoder decoder_;

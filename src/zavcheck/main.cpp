@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "zavcheck/check_log.h"
+#include "zavcheck/key_codes.h"
 #include "zavcheck/time_stamp.h"
 #include "zavcheck/line_mode.h"
 #include "zavcheck/main_routine.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[]) {
 
   const zavcheck::Request request =
       zavcheck::read_command_line(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  if (request.key_codes && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    return zavcheck::run_key_codes(STDIN_FILENO, STDOUT_FILENO);
+  }
   if (!request.check) return print_answer(request, *closed);
 
   zavcheck::CheckLog log(request.log, zavcheck::read_time_separator());

@@ -185,6 +185,11 @@ Request read_command_line(std::span<const char* const> argv) {
     answer.text = version_text();
   } else if (first == "--word-list") {
     answer.text = zav::list_words({zav::DAWG, zav::DAWG_SIZE});
+  } else if (first == "--key-codes") {
+    answer.key_codes = true;
+    answer.fd = STDERR_FILENO;
+    answer.text = "zavcheck: --key-codes needs a terminal: standard input and output must both be one\n";
+    answer.status = common::EXIT_CANNOT_START;
   } else {
     return check_run(arguments);
   }

@@ -1,9 +1,10 @@
 // The command line: with no argument, or with options of the run (--big,
 // --clear-after SECONDS, --log PATH, --no-log), the checker runs; --help,
-// --version and --word-list print a text and end; anything else is refused.
-// An option's value may also come in the same argument, "--log=PATH". Reading
-// it is pure, so that the program can answer before it opens the log or
-// touches the terminal.
+// --version and --word-list print a text and end; --key-codes, kept out of
+// --help, shows what the key decoder reads (key_codes.h); anything else is
+// refused. An option's value may also come in the same argument, "--log=PATH".
+// Reading it is pure, so that the program can answer before it opens the log
+// or touches the terminal.
 #pragma once
 
 #include <unistd.h>
@@ -29,6 +30,9 @@ struct Request {
   int status = common::EXIT_DONE;
   ConsoleOptions console;
   std::optional<std::string> log = std::string(LOGFILE);
+  // --key-codes: run at the terminal when standard input and output are one;
+  // without, `text` refuses it.
+  bool key_codes = false;
 };
 
 // The arguments as main receives them: the program's name first (when there is

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace console {
 namespace {
@@ -119,6 +120,7 @@ const Case CASES[] = {
     {"Shift+Up rxvt", "\x1b[a", ext(72)}, {"Ctrl+Up rxvt", "\x1bOa", ext(141)},
     {"Shift+Insert rxvt", "\x1b[2$", ext(82)}, {"Ctrl+Delete rxvt", "\x1b[3^", ext(147)},
     {"Shift+F11 rxvt", "\x1b[23$", ext(135)},
+    {"Shift+Page Up rxvt, a key after it", "\x1b[5$y", ext(73) + "y"},
     {"Alt+Up as Escape then Up", "\x1b\x1b[A", ext(152)},
 
     // Alt with a key: Escape then the character.
@@ -147,6 +149,12 @@ const Case CASES[] = {
     {"unknown SS3", "\x1bOZa", "a"},
     {"unknown Linux console key", "\x1b[[Za", "a"},
     {"intermediate byte", "\x1b[2 qa", "a"},
+    // A mode's state asked for, as a program left it; the y must not answer
+    // the exit question. Only rxvt's Shift+ keys end at $.
+    {"DECRPM reply, private mode", "\x1b[?2026;2$ya", "a"},
+    {"DECRPM reply, ANSI mode: two parameters", "\x1b[4;2$ya", "a"},
+    {"$ after a private marker and one parameter", "\x1b[?25$ya", "a"},
+    {"DECRPM reply cut short by the wait", "\x1b[?2026;2$", ""},
     {"Ctrl+Alt+A has no BIOS code", "\x1b\x01" "a", "a"},
     {"Alt with a character beyond ASCII", "\x1b\xc3\xa9" "a", "a"},
     {"sequence cut short by a control character", "\x1b[1;\r", "\r"},
@@ -158,6 +166,14 @@ const Case CASES[] = {
     {"mouse report with bytes beyond ASCII", "\x1b[M#\xff\x9b" "a", "a"},
     {"mouse report bytes that look like keys", "\x1b[M\x1b[Aa", "a"},
     {"mouse report cut short by the wait", "\x1b[M ", ""},
+    // Mode 1005: a field past 95 (value 128 and more) is a two-byte UTF-8 character.
+    {"mouse click, mode 1005, column 100", "cat\x1b[M \xc2\x84%dog", "catdog"},
+    {"mouse report, mode 1005, every field two bytes", "\x1b[M\xc2\x80\xd0\x88\xc3\xa8" "a", "a"},
+    {"mouse report, mode 1005, row past 95, then a letter", "\x1b[M !\xc3\xa8" "a", "a"},
+    {"mouse report, mode 1005, cut short by the wait", "\x1b[M \xc2", ""},
+    {"mouse report, old encoding, column past 161", "\x1b[M \xc3!a", "a"},
+    {"mouse report, old encoding, row past 161, then a letter", "\x1b[M !\xc3" "a", "a"},
+    {"mouse report, old encoding, row past 161, then a sequence", "\x1b[M !\xc3\x1b[A", ext(72)},
     {"colour reply, OSC 11, ending in BEL", "cat\x1b]11;rgb:0000/0000/0000\x07 dog", "cat dog"},
     {"colour reply, OSC 11, ending in ST", "cat\x1b]11;rgb:ffff/ffff/ffff\x1b\\ dog", "cat dog"},
     {"version reply, DCS", "cat\x1bP>|xterm(388)\x1b\\ dog", "cat dog"},
@@ -168,6 +184,15 @@ const Case CASES[] = {
     {"SOS string", "\x1bXnote\x1b\\a", "a"},
     {"string holding CR, LF and bytes beyond ASCII", "\x1b]2;a\r\n\xc3\xa9\x07z", "z"},
     {"string cut short by a key's sequence", "\x1b]11;rg\x1b[A", ext(72)},
+    {"clipboard reply, OSC 52, 6000 characters",
+     "cat\x1b]52;c;" + std::string(6000, 'Q') + "\x07 dog", "cat dog"},
+    {"DCS of 10000 bytes ending in ST", "\x1bP" + std::string(10000, '1') + "\x1b\\a", "a"},
+    {"string ending in the 8-bit ST", "\x1b]11;rgb:0000/0000/0000\x9c" "a", "a"},
+    {"string ending in ST in UTF-8", "\x1b]11;rgb:0000/0000/0000\xc2\x9c" "a", "a"},
+    {"DCS ending in the 8-bit ST", "cat\x1bP1$r0m\x9c dog", "cat dog"},
+    {"title with quotation marks, 9C in their UTF-8", "\x1b]l\xe2\x80\x9cHi\xe2\x80\x9d\x1b\\a", "a"},
+    {"title with G circumflex, C4 9C", "\x1b]l\xc4\x9c\x07" "a", "a"},
+    {"8-bit ST after a broken character", "\x1b]l\xc3" "a\x9c" "z", "z"},
     {"string cut short by the wait", "\x1b]11;rgb:ff", ""},
     {"string whose ESC is cut short by the wait", "\x1b]11;rgb:ff\x1b", ""},
     {"Alt+] once the wait is over", "\x1b]", ext(27)},
@@ -194,6 +219,24 @@ const Case CASES[] = {
     {"character broken by a sequence", "\xe2\x82\x1b[A", "\x1a" + ext(72)},
     {"character cut short by the wait", "\xe2\x82", "\x1a"},
     {"Latin-1 byte from a terminal not in UTF-8", "\xe9" "t\xe9", "\x1a" "t\x1a"},
+    {"U with circumflex, C3 9B: a letter", "\xc3\x9b", "\xdb"},
+    {"U+201B, E2 80 9B: beyond Latin-1", "\xe2\x80\x9b", "\x1a"},
+    {"U+009C outside a string", "\xc2\x9c", "\x9c"},
+    {"8-bit ST outside a string", "\x9c", "\x1a"},
+
+    // The 8-bit CSI, from a terminal switched to 8-bit controls: swallowed
+    // whole, even where a key would end it.
+    {"device attributes report, 8-bit CSI", "cat\x9b?1;2c dog", "cat dog"},
+    {"device attributes report, 8-bit CSI in UTF-8", "cat\xc2\x9b?1;2c dog", "cat dog"},
+    {"DECRPM reply, 8-bit CSI", "\x9b?2026;2$ya", "a"},
+    {"Up, 8-bit CSI", "\x9b" "Aa", "a"},
+    {"Delete, 8-bit CSI in UTF-8", "\xc2\x9b" "3~a", "a"},
+    {"mouse report, 8-bit CSI", "\x9bM !!a", "a"},
+    {"8-bit CSI alone is no Alt+[", "\x9b", ""},
+    {"8-bit CSI after an Escape", "\x1b\x9b?1;2ca", "a"},
+    {"8-bit CSI cut short by a key's sequence", "\x9b?1\x1b[A", ext(72)},
+    {"8-bit CSI cuts a sequence short", "\x1b[1;5\x9b" "Aa", "a"},
+    {"8-bit CSI after a broken character", "\xe0\x9b" "ca", "\x1a" "a"},
 };
 // clang-format on
 
@@ -280,9 +323,9 @@ TEST(KeyDecoderWait, QuietBeforeTheEscapeDoesNotCount) {
   EXPECT_EQ(decoder.next(), std::nullopt);
 }
 
-// A string whose end never comes: the keys typed after it are keys again once
-// the input stays quiet, or at once after the string's limit.
-TEST(KeyDecoderString, WithoutEndIsGivenUpByTheWaitOrTheLimit) {
+// A string's end may come after any number of bytes; one whose end never comes
+// is given up once the input stays quiet, and the keys typed after are keys.
+TEST(KeyDecoderString, OfAnyLengthGoesWholeAndWithoutEndGoesWithTheWait) {
   KeyDecoder quiet;
   quiet.feed("\x1b]11;rgb:ffff/ff");
   quiet.elapse(49ms);
@@ -292,10 +335,39 @@ TEST(KeyDecoderString, WithoutEndIsGivenUpByTheWaitOrTheLimit) {
   quiet.feed("cat\r");
   EXPECT_EQ(drain(quiet), "cat\r");
 
-  const std::string body(KeyDecoder::STRING_LIMIT - 1, 'x');
-  EXPECT_EQ(decode_whole("\x1b]" + body + "\x07" + "cat"), "cat") << "just inside the limit";
-  EXPECT_EQ(decode_whole("\x1b]" + body + "x" + "cat"), "cat") << "at the limit";
-  EXPECT_EQ(decode_whole("\x1bP" + body + body + "cat"), body.substr(1) + "cat") << "beyond it";
+  // 16 MiB in the reads of 256 bytes a terminal's input comes in.
+  KeyDecoder long_one;
+  long_one.feed("cat \x1b]52;c;");
+  EXPECT_EQ(drain(long_one), "cat ");
+  const std::string chunk(256, 'Q');
+  for (int i = 0; i < 65536; ++i) {
+    long_one.feed(chunk);
+    long_one.elapse(KeyDecoder::ESCAPE_WAIT - 1ms);
+    ASSERT_EQ(long_one.next(), std::nullopt) << "after read " << i;
+  }
+  long_one.feed("\x07" "dog\r");
+  EXPECT_EQ(drain(long_one), "dog\r");
+}
+
+TEST(KeyDecoderNames, EveryCodeTheDecoderDeliversHasItsName) {
+  const std::pair<std::uint8_t, std::string_view> NAMES[] = {
+      {72, "Up"},           {141, "Ctrl+Up"},       {152, "Alt+Up"},        {15, "Shift+Tab"},
+      {73, "Page Up"},      {118, "Ctrl+Page Down"}, {162, "Alt+Insert"},    {147, "Ctrl+Delete"},
+      {59, "F1"},           {84, "Shift+F1"},       {98, "Ctrl+F5"},        {113, "Alt+F10"},
+      {135, "Shift+F11"},   {140, "Alt+F12"},       {1, "Alt+Escape"},      {3, "Ctrl+@"},
+      {30, "Alt+a"},        {45, "Alt+x"},          {120, "Alt+1"},         {129, "Alt+0"},
+      {131, "Alt+="},       {43, "Alt+\\"},        {53, "Alt+/"},          {26, "Alt+["},
+      {14, "Alt+Backspace"}, {165, "Alt+Tab"},      {28, "Alt+Enter"},      {57, "Alt+Space"},
+      {0, ""},              {2, ""},                {200, ""},              {255, ""},
+  };
+  for (const auto& [code, name] : NAMES) EXPECT_EQ(KeyDecoder::extended_key_name(code), name) << int{code};
+  for (const Case& c : CASES) {
+    for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) {
+      if (c.keys[i] != 0) continue;
+      const auto code = static_cast<std::uint8_t>(c.keys[++i]);
+      EXPECT_NE(KeyDecoder::extended_key_name(code), "") << c.what << ": " << int{code};
+    }
+  }
 }
 
 TEST(KeyDecoderWait, ExtendedCodeFollowsItsZeroAtOnce) {

@@ -78,6 +78,50 @@ TEST(TerminalPty, RawModeWhileRunningModesAsFoundAfterTheEnd) {
   EXPECT_NE(child.output().find(GIVE_BACK), std::string::npos);
 }
 
+// Until the child has the terminal in raw mode again, as after a continue.
+bool wait_raw(const PtyChild& child) {
+  for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+    if ((child.modes_now().c_lflag & ICANON) == 0) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// Taken for lines: raw mode alone, nothing of its own sent, taking or giving
+// back, also around a stop; the bytes of the keys as they were read. A stop or
+// a change of size ends at most one wait early, never every wait after it.
+TEST(TerminalPty, TakenForLinesSetsRawModeAloneAndReadsTheBytesAsTheyCome) {
+  PtyChild child(
+      [](int report) {
+        Terminal terminal(STDIN_FILENO, STDOUT_FILENO, Terminal::Use::LINES);
+        tell(report, terminal.read_bytes(10ms).empty() ? "<quiet>" : "<bytes>");
+        terminal.write_lines("ready\r\n");
+        for (std::string keys; keys.size() < 4;) {
+          const std::string bytes = terminal.read_bytes(std::nullopt);
+          if (!bytes.empty()) tell(report, bytes);
+          keys += bytes;
+        }
+      },
+      {25, 80, 0, 0}, Start::JOB);
+  ASSERT_TRUE(child.wait_for_output("ready\r\n"));
+  expect_raw(child.modes_now());
+  child.signal(SIGTSTP);
+  ASSERT_TRUE(child.wait_stopped(SIGTSTP));
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  child.signal(SIGCONT);
+  ASSERT_TRUE(wait_raw(child));
+  expect_raw(child.modes_now());
+  child.signal(SIGWINCH);
+  child.type("\x1b[A");
+  std::this_thread::sleep_for(10ms);
+  child.type("x");
+  EXPECT_EQ(child.report(), "<quiet>\x1b[Ax");
+  const int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
+  EXPECT_EQ(child.output(), "ready\r\n");
+}
+
 TEST(TerminalPty, KeysArriveDecodedAndSignalKeysAreCharacters) {
   PtyChild child(
       [](int report) {

@@ -150,10 +150,18 @@ const Key& sequence_key(FuzzedDataProvider& in) {
       {"\x1b[?1;2c", ""},            {"\x1b[<0;10;5M", ""},       {"\x1b[200~", ""},
       {"\x1b[2 q", ""},              {"\x1bOZ", ""},              {"\x1b[[Z", ""},
       {"\x1b[1;5X", ""},             {"\x1b\x01", ""},            {"\x1b\xc3\xa9", ""},
+      {"\x1b[?2026;2$y", ""},        {"\x1b[4;2$y", ""},          {"\x1b[23$", ext(135)},
+      // The 8-bit CSI, as a byte and in UTF-8: swallowed whole.
+      {"\x9b?1;2c", ""},             {"\xc2\x9b?2026;2$y", ""},   {"\x9b" "A", ""},
       // Enter as LF, and CR LF as one Enter.
       {"\r\n", "\r"},              {"\x1b\n", ext(28)},
       // Mouse reports and terminal strings: nothing at all.
       {"\x1b[M !!", ""},             {"\x1b[M\xff\x1b[", ""},
+      {"\x1b[M \xc2\x84%", ""},       {"\x1b[M\xc2\x80\xd0\x88\xc3\xa8", ""},
+      {"\x1b[M \xc3!", ""},
+      {"\x1b]52;c;" + std::string(6000, 'Q') + "\x07", ""},
+      {"\x1b]11;rgb:0000/0000/0000\x9c", ""},  {"\x1bP1$r0m\xc2\x9c", ""},
+      {"\x1b]l\xe2\x80\x9cHi\xe2\x80\x9d\x1b\\", ""},
       {"\x1b]11;rgb:0000/0000/0000\x07", ""},  {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", ""},
       {"\x1bP>|xterm(388)\x1b\\", ""},     {"\x1bP1$r0;1m\x1b\\", ""},
       {"\x1b_Gi=31;OK\x1b\\", ""},         {"\x1b^note\x1b\\", ""},
@@ -164,6 +172,7 @@ const Key& sequence_key(FuzzedDataProvider& in) {
       {"\xc3" "a", "\x1a" "a"},
       // Not UTF-8.
       {"\x80", "\x1a"},              {"\xff", "\x1a"},            {"\xc0\xaf", "\x1a\x1a"},
+      {"\x9c", "\x1a"},
       {"\xed\xa0\x80", "\x1a\x1a\x1a"},
       // Complete once the input is quiet.
       {"\x1b", "\x1b", true},        {"\x1b[", ext(26), true},    {"\x1bO", ext(24), true},
@@ -171,6 +180,7 @@ const Key& sequence_key(FuzzedDataProvider& in) {
       {"\xf0\x9f\x98", "\x1a", true}, {"\x1b\xc3", "", true},
       {"\x1b]", ext(27), true},      {"\x1bP", ext(25), true},   {"\x1b]11;rgb", "", true},
       {"\x1b]11;rgb\x1b", "", true}, {"\x1b[M !", "", true},
+      {"\x1b[M !\xc3", "", true},    {"\x9b", "", true},           {"\x1b]l\xe2\x80", "", true},
   };
   return KEYS[in.ConsumeIntegralInRange<std::size_t>(0, std::size(KEYS) - 1)];
 }
@@ -208,7 +218,8 @@ Key next_key(FuzzedDataProvider& in) {
     }
     case 1: {
       char32_t cp = in.ConsumeIntegralInRange<char32_t>(0x80, 0x10FFFF);
-      if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // surrogates are no characters
+      // Surrogates are no characters; U+009B is the 8-bit CSI.
+      if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0x9B) cp = 0xFFFD;
       return utf8_key(cp);
     }
     default:

@@ -74,5 +74,25 @@ TEST(Options, WithoutArgumentsTheCheckerRuns) {
   }
 }
 
+// --key-codes stands alone, like --help; without a terminal the program
+// writes the refusal it carries.
+TEST(Options, KeyCodesStandsAloneAndCarriesItsRefusal) {
+  const Request alone = read_command_line(std::vector<const char*>{"zavcheck", "--key-codes"});
+  EXPECT_TRUE(alone.key_codes);
+  EXPECT_FALSE(alone.check);
+  EXPECT_EQ(alone.fd, 2);
+  EXPECT_EQ(alone.text, "zavcheck: --key-codes needs a terminal: standard input and output must both be one\n");
+  EXPECT_EQ(alone.status, 2);
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"zavcheck", "--key-codes", "--big"},
+                                               {"zavcheck", "--big", "--key-codes"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Request refused = read_command_line(args);
+    EXPECT_FALSE(refused.key_codes);
+    EXPECT_FALSE(refused.check);
+    EXPECT_EQ(refused.status, 2);
+  }
+  EXPECT_EQ(usage_text().find("--key-codes"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zavcheck
