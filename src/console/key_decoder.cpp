@@ -8,6 +8,22 @@ namespace console {
 
 namespace {
 
+// The code READKEY gives a character that UTF-8 sent as several bytes: its
+// Latin-1 code, or for œ, Œ and Ÿ, which French is written with, their
+// Windows-1252 codes, where Latin-1 has controls that no key sends as text.
+std::uint8_t character_code(std::uint32_t code_point) {
+  switch (code_point) {
+    case 0x152:
+      return 0x8C;
+    case 0x153:
+      return 0x9C;
+    case 0x178:
+      return 0x9F;
+    default:
+      return code_point >= 0xA0 && code_point < 0x100 ? static_cast<std::uint8_t>(code_point) : KeyDecoder::NOT_LATIN1;
+  }
+}
+
 // The keys without a character of their own.
 enum class Key : std::uint8_t {
   UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE, BACK_TAB,
@@ -525,7 +541,7 @@ void KeyDecoder::take_utf8(std::uint8_t byte) {
   if (--continuations_left_ > 0) return;
   to_ground();
   if (code_point_ == C1_CSI) return start_eight_bit_csi();  // the 8-bit CSI in UTF-8
-  if (!alt) character(code_point_ < 0x100 ? static_cast<std::uint8_t>(code_point_) : NOT_LATIN1);
+  if (!alt) character(character_code(code_point_));
 }
 
 // The input stayed quiet with something unfinished: take it as complete.

@@ -8,7 +8,8 @@
 //   - a key without a character (cursor keys, Home, End, Page Up/Down, Insert,
 //     Delete, F1-F12, Shift+Tab, with their Shift/Ctrl/Alt variants) and Alt with a
 //     key: 0, then the IBM PC keyboard BIOS code of that combination;
-//   - a character that UTF-8 sends as several bytes: its Latin-1 code, or
+//   - a character that UTF-8 sends as several bytes: its Latin-1 code (œ, Œ and
+//     Ÿ their Windows-1252 codes 0x9C, 0x8C and 0x9F; a C1 control none), or
 //     NOT_LATIN1 when it has none or the bytes are not valid UTF-8;
 //   - LF, as keys typed before raw mode (under ICRNL) and tools that type lines
 //     send Enter: 13, like CR; a CR LF pair is one Enter;

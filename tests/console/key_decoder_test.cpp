@@ -205,7 +205,10 @@ const Case CASES[] = {
     {"e acute", "\xc3\xa9", "\xe9"},
     {"y diaeresis", "\xc3\xbf", "\xff"},
     {"no-break space", "\xc2\xa0", "\xa0"},
-    {"C1 control U+0080", "\xc2\x80", "\x80"},
+    {"C1 control U+0080: no character", "\xc2\x80", "\x1a"},
+    {"o e ligature, at its Windows-1252 code", "\xc5\x93", "\x9c"},
+    {"capital O E ligature", "\xc5\x92", "\x8c"},
+    {"capital Y diaeresis", "\xc5\xb8", "\x9f"},
     {"euro sign, beyond Latin-1", "\xe2\x82\xac", "\x1a"},
     {"emoji", "\xf0\x9f\x98\x80", "\x1a"},
     {"U+10FFFF", "\xf4\x8f\xbf\xbf", "\x1a"},
@@ -221,7 +224,7 @@ const Case CASES[] = {
     {"Latin-1 byte from a terminal not in UTF-8", "\xe9" "t\xe9", "\x1a" "t\x1a"},
     {"U with circumflex, C3 9B: a letter", "\xc3\x9b", "\xdb"},
     {"U+201B, E2 80 9B: beyond Latin-1", "\xe2\x80\x9b", "\x1a"},
-    {"U+009C outside a string", "\xc2\x9c", "\x9c"},
+    {"U+009C outside a string: no character", "\xc2\x9c", "\x1a"},
     {"8-bit ST outside a string", "\x9c", "\x1a"},
 
     // The 8-bit CSI, from a terminal switched to 8-bit controls: swallowed

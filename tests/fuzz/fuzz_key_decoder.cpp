@@ -193,7 +193,16 @@ Key ascii_key(std::uint8_t b) {
   return {std::string(1, static_cast<char>(b)), std::string(1, static_cast<char>(b))};
 }
 
-// A character beyond ASCII in UTF-8: its Latin-1 code, or 26 beyond Latin-1.
+// The code of a character beyond ASCII: its Latin-1 code; œ, Œ and Ÿ at their
+// Windows-1252 codes; 26 for a C1 control and beyond Latin-1.
+char code_of(char32_t cp) {
+  if (cp == 0x152) return '\x8c';
+  if (cp == 0x153) return '\x9c';
+  if (cp == 0x178) return '\x9f';
+  return static_cast<char>(cp >= 0xA0 && cp < 0x100 ? cp : 26);
+}
+
+// A character beyond ASCII in UTF-8, and its code.
 Key utf8_key(char32_t cp) {
   std::string bytes;
   if (cp < 0x800) {
@@ -207,7 +216,7 @@ Key utf8_key(char32_t cp) {
     bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   }
   bytes += static_cast<char>(0x80 | (cp & 0x3F));
-  return {bytes, std::string(1, static_cast<char>(cp < 0x100 ? cp : 26))};
+  return {bytes, std::string(1, code_of(cp))};
 }
 
 Key next_key(FuzzedDataProvider& in) {
