@@ -1,5 +1,6 @@
 #include "zavcheck/main_routine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,11 @@ class Alert final : public Prompt {
     show_alert(con_, reason_);
   }
   void draw_on_cursor_row() override { draw(); }
+  // A blank row, the alert's two lines, then the reason.
+  std::uint32_t rows(std::uint32_t width) const override {
+    return 1 + rows_taken(ALERT_HEAD.size() + ALERT_LINE_1.size(), width) + rows_taken(ALERT_LINE_2.size(), width) +
+           rows_taken(reason_.size(), width);
+  }
 
  private:
   Console& con_;
@@ -93,12 +99,13 @@ void show_verdict_line(Console& con, bool good, std::string_view shown) {
 // The verdict's word in large letters from the work area's first row, centred
 // as PADCENTER centres, its dots painted in the verdict's colour on the work
 // area's black, the cursor then at column 1 below a blank row. Nothing where
-// the letters, the blank row, the verdict line and the prompt below do not fit.
-void show_big_word(Console& con, bool good) {
+// the letters, the blank row and the `below` rows under it (the verdict line
+// and what follows it) do not fit.
+void show_big_word(Console& con, bool good, std::uint32_t below) {
   const std::vector<std::string> rows = big_letters(good ? "GOOD" : "BAD");
   const std::uint32_t width = con.WINDMAXX() - con.WINDMINX() + 1;
   const std::uint32_t height = con.WINDMAXY() - con.WINDMINY() + 1;
-  if (rows.front().size() > width || height < BIG_ROWS + 3) return;
+  if (rows.front().size() > width || height < BIG_ROWS + 1 + below) return;
   const std::uint32_t left = width / 2 - static_cast<std::uint32_t>(rows.front().size()) / 2 + 1;
   const std::uint8_t colour = verdict_colour(good);
   for (std::uint32_t y = 0; y < BIG_ROWS; ++y) {
@@ -144,12 +151,12 @@ class Session final : public Keyboard {
     }
   }
 
-  // Below the row the cursor is on; with --big alone in the work area. Its
-  // time starts now.
+  // Below the row the cursor is on; with --big alone in the work area, above
+  // the prompt that follows it. Its time starts now.
   void show_verdict(const Verdict& verdict) {
     if (options_.big) {
       big_ = BigVerdict{verdict.good, verdict.shown};
-      show_big_verdict();
+      show_big_verdict(rows_taken(PROMPT.size(), work_width()));
     } else {
       show_verdict_line(con_, verdict.good, verdict.shown);
     }
@@ -162,17 +169,35 @@ class Session final : public Keyboard {
     con_.CLRSCR();
   }
 
+  // With --big the work area holds the verdict alone with the prompt below
+  // it: what an exit question that wrapped left above the prompt goes.
+  void after_question() {
+    if (!options_.big) return;
+    if (big_) {
+      show_big_verdict(rows_taken(PROMPT.size(), work_width()));
+    } else {
+      con_.CLRSCR();
+    }
+  }
+
  private:
   struct BigVerdict {
     bool good;
     std::string shown;
   };
 
+  std::uint32_t work_width() const { return con_.WINDMAXX() - con_.WINDMINX() + 1; }
+
   // The work area cleared, the large word where it fits, the verdict line;
-  // the cursor then at column 1 of the next row.
-  void show_big_verdict() {
+  // the cursor then at column 1 of the next row. Below the verdict line come
+  // `prompt_rows`, the rows of the prompt on show, or the exit question that
+  // a blank line brings when it takes more: the large word never scrolls out.
+  void show_big_verdict(std::uint32_t prompt_rows) {
+    const std::uint32_t width = work_width();
+    const std::uint32_t below = rows_taken(big_->shown.size(), width) +
+                                std::max(prompt_rows, rows_taken(EXIT_QUESTION.size(), width));
     con_.CLRSCR();
-    show_big_word(con_, big_->good);
+    show_big_word(con_, big_->good, below);
     show_verdict_line(con_, big_->good, big_->shown);
   }
 
@@ -181,7 +206,7 @@ class Session final : public Keyboard {
     const std::uint8_t attr = con_.TEXTATTR();
     screen_ = lay_out(con_);
     if (big_) {
-      show_big_verdict();
+      show_big_verdict(prompt.rows(work_width()));
       prompt.draw_on_cursor_row();
     } else {
       con_.keep_rows();
@@ -218,6 +243,7 @@ void check_loop(Session& session, Console& con, CheckLog& log) {
     const std::string TOCHECK = GETLINE(con, session);
     if (TOCHECK.empty()) {
       if (ASKEXIT(con, session)) return;
+      session.after_question();
       continue;
     }
     check_line(TOCHECK, verdict);

@@ -40,6 +40,10 @@ void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::
 
 }  // namespace
 
+std::uint32_t rows_taken(std::size_t length, std::uint32_t width) {
+  return static_cast<std::uint32_t>(length / width) + 1;
+}
+
 WrittenPrompt::WrittenPrompt(Console& con, std::string_view fixed)
     : con_(con), fixed_(fixed), width_(window_width(con)) {
   con_.write(fixed_);
@@ -49,14 +53,17 @@ void WrittenPrompt::draw() { draw_from(first_row()); }
 
 void WrittenPrompt::draw_on_cursor_row() { draw_from(con_.WHEREY()); }
 
+std::uint32_t WrittenPrompt::rows(std::uint32_t width) const {
+  return rows_taken(fixed_.size() + typed().size(), width);
+}
+
 // With the cursor right after the text written from column 1 in a window
-// width_ columns wide: as the cursor leaves the last column at once, length /
-// width_ rows above its own. A row scrolled out above the window is gone: then
-// the window's top row.
+// width_ columns wide. A row scrolled out above the window is gone: then the
+// window's top row.
 std::uint32_t WrittenPrompt::first_row(std::size_t extra) const {
   const std::uint32_t last = con_.WHEREY();
-  const std::size_t above = (fixed_.size() + typed().size() + extra) / width_;
-  return last > above ? last - static_cast<std::uint32_t>(above) : 1;
+  const std::uint32_t above = rows_taken(fixed_.size() + typed().size() + extra, width_) - 1;
+  return last > above ? last - above : 1;
 }
 
 void WrittenPrompt::draw_from(std::uint32_t first) {

@@ -19,6 +19,11 @@ inline constexpr std::string_view PROMPT = "check> ";
 inline constexpr std::string_view EXIT_QUESTION =
     "Do you want to end the program? ('y' for yes, any other key for no)";
 
+// The rows a text of `length` characters takes when written from column 1 of
+// a window `width` columns wide. The cursor leaves the last column at once, so
+// a text exactly as long as the width ends on the row below.
+std::uint32_t rows_taken(std::size_t length, std::uint32_t width);
+
 // Something on the screen that waits for keys.
 class Prompt {
  public:
@@ -32,6 +37,8 @@ class Prompt {
   // Writes itself again from column 1 of the cursor's row, on rows that the
   // caller has blanked from there down.
   virtual void draw_on_cursor_row() = 0;
+  // The rows it takes, drawn again in a window `width` columns wide.
+  virtual std::uint32_t rows(std::uint32_t width) const = 0;
 };
 
 // Waits for keys and feeds them to a prompt until it has what it asked for;
@@ -50,6 +57,7 @@ class WrittenPrompt : public Prompt {
  public:
   void draw() override;
   void draw_on_cursor_row() override;
+  std::uint32_t rows(std::uint32_t width) const override;
 
  protected:
   WrittenPrompt(console::Console& con, std::string_view fixed);

@@ -510,8 +510,9 @@ TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersCentred) {
   const std::vector<Case> cases = {
       {"GOOD, 80 columns", {80, 25}, "cat dog\r", &BIG_GOOD, 18, GOOD_PAINT, "GOOD   cat dog", GOOD_COLOUR},
       {"BAD, 80 columns", {80, 25}, "cat xyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   cat xyzzy", BAD_COLOUR},
-      {"GOOD, as narrow and low as it fits", {46, 11}, "cat\r", &BIG_GOOD, 1, GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
-      {"BAD, 35 columns", {35, 11}, "xyzzy\r", &BIG_BAD, 1, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      // At 46 columns the exit question a blank line brings takes two rows.
+      {"GOOD, as narrow and low as it fits", {46, 12}, "cat\r", &BIG_GOOD, 1, GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
+      {"BAD, 35 columns", {35, 12}, "xyzzy\r", &BIG_BAD, 1, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
       {"BAD, 120 columns", {120, 30}, "xyzzy\r", &BIG_BAD, 44, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
       {"only the newest verdict", {80, 25}, "cat\rxyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
   };
@@ -576,6 +577,101 @@ TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
   EXPECT_EQ(wide_again.screen.text(10), "GOOD   cat");
   EXPECT_EQ(wide_again.screen.text(11), "check> dog");
   EXPECT_EQ(wide_again.screen.cursor(), (Point{11, 11}));
+}
+
+// The work area from row 4 to the bottom as the players see it: '#' for a
+// painted cell, else the cell's character; each row without its trailing spaces.
+std::vector<std::string> work_area(const Session& session) {
+  std::vector<std::string> rows;
+  const console::Grid& shown = session.screen.shown();
+  for (std::uint32_t y = 4; y <= shown.height(); ++y) {
+    std::string row;
+    for (std::uint32_t x = 1; x <= shown.width(); ++x) {
+      const console::Cell& cell = shown.at(x, y);
+      row += (cell.attr & 0x80) != 0 ? '#' : static_cast<char>(cell.ch);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows of a large word from column `left`, as work_area shows them.
+std::vector<std::string> from_column(const std::vector<std::string>& word, std::size_t left) {
+  std::vector<std::string> rows;
+  for (const std::string& row : word) {
+    std::string shifted = spaces(left - 1) + row;
+    shifted.erase(shifted.find_last_not_of(' ') + 1);
+    rows.push_back(shifted);
+  }
+  return rows;
+}
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> rows;
+  for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+// The large word stays whole or is not drawn: the rows counted for the verdict
+// line, the prompt and the exit question a blank line brings are the rows they
+// take at the window's width, wrapped as the console wraps them.
+TEST(MainRoutine, BigLettersAreShownWholeOrNotAtAll) {
+  const std::string q1 = "Do you want to end the program? ('y' for yes, any";
+  const std::string q2 = "other key for no)";
+  const std::string long_line = "cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat";
+  struct Case {
+    const char* what;
+    Point size;
+    std::vector<std::variant<std::string, Point>> steps;
+    std::vector<std::string> rows;  // from row 4 to the bottom
+  };
+  const Case cases[] = {
+      {"the exit question wraps at 50 columns: no room for the letters at 11 rows",
+       {50, 11},
+       {"cat dog\r\r"},
+       {"GOOD   cat dog", q1, q2, "", "", "", "", ""}},
+      {"one row more: the letters, the verdict line and the question wrapped",
+       {50, 12},
+       {"cat dog\r\r"},
+       joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", q1, q2}})},
+      {"answered no, then asked again: the question starts on the same row",
+       {50, 12},
+       {"cat dog\r\rn\r"},
+       joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", q1, q2}})},
+      {"the question on one row at 68 columns",
+       {68, 11},
+       {"cat dog\r\r"},
+       joined({from_column(BIG_GOOD, 12), {"", "GOOD   cat dog", QUESTION}})},
+      {"a prompt that wraps after the window is made narrower",
+       {80, 11},
+       {"cat dog\r" + std::string(65, 'a'), Point{70, 11}},
+       {"GOOD   cat dog", "check> " + std::string(63, 'a'), "aa", "", "", "", "", ""}},
+      {"a verdict line that wraps after the window is made narrower",
+       {80, 11},
+       {long_line + "\r", Point{70, 11}},
+       {"GOOD   cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat", " cat cat", "check>", "", "",
+        "", "", ""}},
+      {"the same with a row more: the letters above the two rows",
+       {80, 12},
+       {long_line + "\r", Point{70, 12}},
+       joined({from_column(BIG_GOOD, 13),
+               {"", "GOOD   cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat", " cat cat", "check>"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(c.size);
+    session.options.big = true;
+    for (const auto& step : c.steps) {
+      if (const auto* keys = std::get_if<std::string>(&step)) {
+        session.screen.backend.feed(*keys);
+      } else {
+        session.screen.backend.feed_resize(std::get<Point>(step));
+      }
+    }
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), c.rows);
+  }
 }
 
 TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
