@@ -96,31 +96,22 @@ void show_verdict_line(Console& con, bool good, std::string_view shown) {
   con.NORMVIDEO();
 }
 
-// The verdict's word in large letters from the work area's first row, centred
-// as PADCENTER centres, its dots painted in the verdict's colour on the work
-// area's black, the cursor then at column 1 below a blank row. Nothing where
-// the letters, the blank row and the `below` rows under it (the verdict line
-// and what follows it) do not fit.
+// The verdict's word in large letters from the work area's first row, at
+// the largest scale at which it fits with a blank row and the `below` rows
+// under it (the verdict line and what follows it), its dots painted in the
+// verdict's colour on the work area's black, centred; the cursor then at
+// column 1 below the blank row. GOOD is the wider word, and both are drawn at
+// the scale it fits, so that both are large at the same sizes. Nothing where
+// GOOD does not fit.
 void show_big_word(Console& con, bool good, std::uint32_t below) {
-  const std::vector<std::string> rows = big_letters(good ? "GOOD" : "BAD");
   const std::uint32_t width = con.WINDMAXX() - con.WINDMINX() + 1;
   const std::uint32_t height = con.WINDMAXY() - con.WINDMINY() + 1;
-  if (rows.front().size() > width || height < BIG_ROWS + 1 + below) return;
-  const std::uint32_t left = width / 2 - static_cast<std::uint32_t>(rows.front().size()) / 2 + 1;
-  const std::uint8_t colour = verdict_colour(good);
-  for (std::uint32_t y = 0; y < BIG_ROWS; ++y) {
-    const std::string& row = rows[y];
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      if (row[x] == ' ') continue;
-      con.GOTOXY(static_cast<std::uint8_t>(left + x), static_cast<std::uint8_t>(y + 1));
-      // A bright background: the background's colour bits, then bit 7 with the foreground.
-      con.TEXTBACKGROUND(colour);
-      con.TEXTCOLOR(static_cast<std::uint8_t>(0x80 | colour));
-      con.write(" ");
-      con.NORMVIDEO();
-    }
-  }
-  con.GOTOXY(1, static_cast<std::uint8_t>(BIG_ROWS + 2));
+  const std::uint32_t rows_left = height > below + 1 ? height - below - 1 : 0;
+  const std::uint32_t scale = std::min(width / big_width("GOOD"), rows_left / BIG_ROWS);
+  if (scale == 0) return;
+  const std::vector<std::string> rows = big_letters(good ? "GOOD" : "BAD", scale);
+  paint_big(con, rows, 1, verdict_colour(good));
+  con.GOTOXY(1, static_cast<std::uint8_t>(rows.size() + 2));
 }
 
 // The screen of the run: it owns the layout, the verdict on show and the wait

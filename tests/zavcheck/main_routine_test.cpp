@@ -496,38 +496,126 @@ void expect_big_word(const Session& session, const std::vector<std::string>& wor
   }
 }
 
-TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersCentred) {
+// The work area from row 4 to the bottom as the players see it: '#' for a
+// painted cell, else the cell's character; each row without its trailing spaces.
+std::vector<std::string> work_area(const Session& session) {
+  std::vector<std::string> rows;
+  const console::Grid& shown = session.screen.shown();
+  for (std::uint32_t y = 4; y <= shown.height(); ++y) {
+    std::string row;
+    for (std::uint32_t x = 1; x <= shown.width(); ++x) {
+      const console::Cell& cell = shown.at(x, y);
+      row += (cell.attr & 0x80) != 0 ? '#' : static_cast<char>(cell.ch);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows of a large word from column `left`, as work_area shows them.
+std::vector<std::string> from_column(const std::vector<std::string>& word, std::size_t left) {
+  std::vector<std::string> rows;
+  for (const std::string& row : word) {
+    std::string shifted = spaces(left - 1) + row;
+    shifted.erase(shifted.find_last_not_of(' ') + 1);
+    rows.push_back(shifted);
+  }
+  return rows;
+}
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> rows;
+  for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+// GOOD and BAD at scale 2 and 3: each row of dots `scale` rows tall (shown once
+// here), each dot twice `scale` cells wide.
+const std::vector<std::string> BIG_GOOD_2 = {
+    "    ################        ############            ############        ################    ",
+    "####                    ####            ####    ####            ####    ####            ####",
+    "####    ############    ####            ####    ####            ####    ####            ####",
+    "####            ####    ####            ####    ####            ####    ####            ####",
+    "    ############            ############            ############        ################    ",
+};
+const std::vector<std::string> BIG_GOOD_3 = {
+    "      ########################            ##################                  ##################            ########################      ",
+    "######                              ######                  ######      ######                  ######      ######                  ######",
+    "######      ##################      ######                  ######      ######                  ######      ######                  ######",
+    "######                  ######      ######                  ######      ######                  ######      ######                  ######",
+    "      ##################                  ##################                  ##################            ########################      ",
+};
+const std::vector<std::string> BIG_BAD_3 = {
+    "########################                  ##################            ########################      ",
+    "######                  ######      ######                  ######      ######                  ######",
+    "########################            ##############################      ######                  ######",
+    "######                  ######      ######                  ######      ######                  ######",
+    "########################            ######                  ######      ########################      ",
+};
+
+// Each row `times` over.
+std::vector<std::string> tall(const std::vector<std::string>& rows, std::size_t times) {
+  std::vector<std::string> taller;
+  for (const std::string& row : rows) taller.insert(taller.end(), times, row);
+  return taller;
+}
+
+// `rows`, then blank rows down to the bottom of a screen `height` rows high.
+std::vector<std::string> to_the_bottom(std::vector<std::string> rows, std::uint32_t height) {
+  rows.resize(height - 3);
+  return rows;
+}
+
+TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersScaledToTheWindow) {
   struct Case {
     const char* name;
     Point size;
     std::string keys;
-    const std::vector<std::string>* word;
-    std::uint32_t left;
+    std::vector<std::string> rows;  // from row 4, as work_area shows them
     std::uint8_t paint;
     std::string line;
     std::uint8_t colour;
   };
   const std::vector<Case> cases = {
-      {"GOOD, 80 columns", {80, 25}, "cat dog\r", &BIG_GOOD, 18, GOOD_PAINT, "GOOD   cat dog", GOOD_COLOUR},
-      {"BAD, 80 columns", {80, 25}, "cat xyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   cat xyzzy", BAD_COLOUR},
+      {"GOOD, 80x25: scale 1", {80, 25}, "cat dog\r",
+       joined({from_column(BIG_GOOD, 18), {"", "GOOD   cat dog", "check> ca"}}), GOOD_PAINT, "GOOD   cat dog",
+       GOOD_COLOUR},
+      {"BAD, 80x24", {80, 24}, "cat xyzzy\r",
+       joined({from_column(BIG_BAD, 24), {"", " BAD   cat xyzzy", "check> ca"}}), BAD_PAINT, " BAD   cat xyzzy",
+       BAD_COLOUR},
       // At 46 columns the exit question a blank line brings takes two rows.
-      {"GOOD, as narrow and low as it fits", {46, 12}, "cat\r", &BIG_GOOD, 1, GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
-      {"BAD, 35 columns", {35, 12}, "xyzzy\r", &BIG_BAD, 1, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
-      {"BAD, 120 columns", {120, 30}, "xyzzy\r", &BIG_BAD, 44, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
-      {"only the newest verdict", {80, 25}, "cat\rxyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"GOOD, as narrow and low as it fits", {46, 12}, "cat\r",
+       joined({from_column(BIG_GOOD, 1), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
+      {"BAD at the same size", {46, 12}, "xyzzy\r", joined({from_column(BIG_BAD, 7), {"", " BAD   xyzzy", "check> ca"}}),
+       BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"GOOD, 160x50: scale 3", {160, 50}, "cat\r",
+       joined({from_column(tall(BIG_GOOD_3, 3), 12), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat",
+       GOOD_COLOUR},
+      {"BAD, 160x50: scale 3", {160, 50}, "xyzzy\r",
+       joined({from_column(tall(BIG_BAD_3, 3), 30), {"", " BAD   xyzzy", "check> ca"}}), BAD_PAINT, " BAD   xyzzy",
+       BAD_COLOUR},
+      {"160x20: scale 2, as the rows allow", {160, 20}, "cat\r",
+       joined({from_column(tall(BIG_GOOD_2, 2), 35), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat",
+       GOOD_COLOUR},
+      {"only the newest verdict", {80, 25}, "cat\rxyzzy\r",
+       joined({from_column(BIG_BAD, 24), {"", " BAD   xyzzy", "check> ca"}}), BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session session(c.size);
     session.options.big = true;
     session.run_until_out_of_keys(c.keys + "ca");
-    expect_big_word(session, *c.word, c.left, c.paint);
-    EXPECT_EQ(session.screen.text(9), "");
-    EXPECT_EQ(session.screen.text(10), c.line);
-    session.expect_row_colour(10, 1, static_cast<std::uint32_t>(c.line.size()), c.colour);
-    EXPECT_EQ(session.screen.text(11), "check> ca");
-    EXPECT_EQ(session.screen.cursor(), (Point{10, 11}));
-    for (std::uint32_t y = 12; y <= c.size.y; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, c.size.y));
+    const auto line_row = static_cast<std::uint32_t>(c.rows.size()) + 2;  // the verdict line's row on the screen
+    session.expect_row_colour(line_row, 1, static_cast<std::uint32_t>(c.line.size()), c.colour);
+    EXPECT_EQ(session.screen.cursor(), (Point{10, line_row + 1}));
+    for (std::uint32_t y = 4; y < line_row - 1; ++y) {
+      for (std::uint32_t x = 1; x <= c.size.x; ++x) {
+        const std::uint8_t attr = session.screen.cell(x, y).attr;
+        ASSERT_TRUE(attr == WORK || attr == c.paint) << "column " << x << ", row " << y;
+      }
+    }
   }
 }
 
@@ -541,7 +629,7 @@ TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
   };
   const std::vector<Case> cases = {
       {"GOOD one column too narrow", {45, 25}, "cat\r"},
-      {"BAD one column too narrow", {33, 25}, "xyzzy\r"},
+      {"BAD where GOOD is one column too narrow", {45, 25}, "xyzzy\r"},
       {"one row too low", {80, 10}, "cat\r"},
       {"no work area", {80, 3}, "cat\r"},
   };
@@ -577,40 +665,14 @@ TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
   EXPECT_EQ(wide_again.screen.text(10), "GOOD   cat");
   EXPECT_EQ(wide_again.screen.text(11), "check> dog");
   EXPECT_EQ(wide_again.screen.cursor(), (Point{11, 11}));
-}
 
-// The work area from row 4 to the bottom as the players see it: '#' for a
-// painted cell, else the cell's character; each row without its trailing spaces.
-std::vector<std::string> work_area(const Session& session) {
-  std::vector<std::string> rows;
-  const console::Grid& shown = session.screen.shown();
-  for (std::uint32_t y = 4; y <= shown.height(); ++y) {
-    std::string row;
-    for (std::uint32_t x = 1; x <= shown.width(); ++x) {
-      const console::Cell& cell = shown.at(x, y);
-      row += (cell.attr & 0x80) != 0 ? '#' : static_cast<char>(cell.ch);
-    }
-    row.erase(row.find_last_not_of(' ') + 1);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// The rows of a large word from column `left`, as work_area shows them.
-std::vector<std::string> from_column(const std::vector<std::string>& word, std::size_t left) {
-  std::vector<std::string> rows;
-  for (const std::string& row : word) {
-    std::string shifted = spaces(left - 1) + row;
-    shifted.erase(shifted.find_last_not_of(' ') + 1);
-    rows.push_back(shifted);
-  }
-  return rows;
-}
-
-std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> rows;
-  for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
-  return rows;
+  Session larger;
+  larger.options.big = true;
+  larger.screen.backend.feed("cat\rdo");
+  larger.screen.backend.feed_resize({160, 50});
+  larger.run_until_out_of_keys("");
+  EXPECT_EQ(work_area(larger),
+            to_the_bottom(joined({from_column(tall(BIG_GOOD_3, 3), 12), {"", "GOOD   cat", "check> do"}}), 50));
 }
 
 // The large word stays whole or is not drawn: the rows counted for the verdict
