@@ -209,11 +209,11 @@ std::optional<KeyDecoder::Duration> shorter_wait(std::optional<KeyDecoder::Durat
 
 Event Terminal::read_key(Deadline deadline) {
   for (;;) {
-    if (const auto ch = decoder_.next()) return {Event::Type::KEY, *ch, {}};
+    if (const auto ch = decoder_.next()) return {Event::Type::KEY, *ch, {}, {}};
     take_back_after_stop();
-    if (signals::take_resized()) return {Event::Type::RESIZE, 0, {}};
+    if (signals::take_resized()) return {Event::Type::RESIZE, 0, {}, {}};
     const auto start = Clock::now();
-    if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}};
+    if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}, {}};
     const int ready = signals::wait_for_input(in_fd_, shorter_wait(decoder_.wait(), deadline, start));
     if (ready < 0 && errno != EINTR) {
       common::fatal("cannot wait for a key from the terminal: " + error_text());

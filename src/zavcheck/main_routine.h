@@ -1,8 +1,9 @@
-// The interactive run: header band and banner, the checking loop, the orderly end.
+// The interactive run: the checking loop, its prompts in turn, the orderly end.
 //
 // The folder (the program, the zavcheck_core library and main.cpp): main.cpp
 // wires the standard streams and the terminal and picks the mode; the run at
-// the console here, its prompts (prompts.*) and big letters (big_letters.*);
+// the console here, its screen and the wait for keys (session.*), its prompts
+// (prompts.*) and big letters (big_letters.*);
 // line mode (line_mode.*); what both check with (check.*, text.*) and log to
 // (check_log.*, time_stamp.*); the command line (options.*) and the program's
 // own texts (about.*). It uses console for the screen and keys, zav for the

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "files.h"
 #include "pty_session.h"
 #include "temp_dir.h"
@@ -46,7 +45,7 @@ inline void end_run(e2e::PtySession& run) {
   run.send("\r");
   ASSERT_TRUE(run.wait_for_text("Do you want to end the program?"));
   run.send("y");
-  ASSERT_EQ(run.wait_exit(), e2e::ExitStatus::exited(common::EXIT_DONE));
+  ASSERT_EQ(run.wait_exit(), e2e::ExitStatus::exited(0));
 }
 
 }  // namespace e2e

@@ -145,16 +145,18 @@ void check_after_prompt(CheckedScreen& screen, Console& con) {
 // resize lays the screen out as the program does: the work area from `top`
 // (or the screen's last row) down, keeping its rows; then the prompt draws
 // itself again.
-void serve(Console& con, std::uint32_t top, zavcheck::Prompt& prompt) {
+template <class AnyPrompt>
+void serve(Console& con, std::uint32_t top, AnyPrompt& prompt) {
+  console::KeyJoin keys;
   for (;;) {
     const console::Event event = con.READKEY();
     if (event.type == console::Event::Type::RESIZE) {
       const auto right = static_cast<std::uint8_t>(con.WINDMAXX());
       const auto bottom = static_cast<std::uint8_t>(con.WINDMAXY());
       con.WINDOW(1, static_cast<std::uint8_t>(std::min<std::uint32_t>(top, bottom)), right, bottom);
-      con.keep_rows();
+      con.keep_rows(*event.before);
       prompt.draw();
-    } else if (prompt.feed(event.key)) {
+    } else if (const auto key = keys.take(event.key); key && prompt.feed(*key) == zavcheck::Fed::DONE) {
       return;
     }
   }
@@ -194,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       screen.take_widest();
       zavcheck::LineEditor editor(con);
       serve(con, top, editor);
+      editor.stop();
       const std::string line = editor.line();
       check(keys_read() == after_enter(keys, at), "the line editor not done on the first Enter");
       at = keys_read();
@@ -202,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (line.empty()) {
         zavcheck::ExitQuestion question(con);
         serve(con, top, question);  // the answer does not end this loop: the keys do
+        question.stop();
         check(keys_read() == after_answer(keys, at), "the exit question not answered by exactly one key");
         at = keys_read();
         check_after_prompt(screen, con);

@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "banner_band.h"
 #include "console_fixture.h"
 #include "files.h"
 #include "zavcheck/check_log.h"
@@ -201,7 +200,7 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 
   Session ended;
   std::filesystem::create_directory(ended.dir / "zavcheck.log");
-  EXPECT_EQ(ended.run("x"), common::EXIT_CANNOT_START);  // any one key
+  EXPECT_EQ(ended.run("x"), 2);  // any one key
   EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
   EXPECT_TRUE(std::filesystem::is_directory(ended.dir / "zavcheck.log"));
@@ -209,29 +208,20 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 
 // ---- A screen that changes size while the program waits for a key -----------
 
-// The band as a run started at that size draws it: the banner centred across
-// the width in a field of one column less, by the rules of the start.
+// The band at the new size as the program draws it (banner_band.h).
 void expect_laid_out(const Session& session, Point size) {
   const auto& shown = session.screen.shown();
   ASSERT_EQ((Point{shown.width(), shown.height()}), size);
   if (size.y <= 3) return;  // no band: the run goes on inside rows 1 to 3
-  // The instruction line where it is centred, by the width.
-  const std::map<std::uint32_t, std::string> centred_instructions = {
-      {80, INSTRUCTIONS + spaces(2)},
-      {90, spaces(5) + INSTRUCTIONS + spaces(7)},
-      {120, spaces(20) + INSTRUCTIONS + spaces(22)},
-  };
-  if (const auto row = centred_instructions.find(size.x); row != centred_instructions.end()) {
-    EXPECT_EQ(session.screen.row(3), row->second);
-  } else {
-    EXPECT_LE(size.x, INSTRUCTIONS.size() + 1) << "a width without its row";
-  }
-  Session started(size);
-  started.run_until_out_of_keys("");
+  const test_support::Band& band = test_support::band_at(size.x);
   for (std::uint32_t y = 1; y <= 3; ++y) {
+    EXPECT_EQ(session.screen.row(y), band.rows[y - 1]) << "row " << y;
+    std::string colours;
     for (std::uint32_t x = 1; x <= size.x; ++x) {
-      ASSERT_EQ(session.screen.cell(x, y), started.screen.cell(x, y)) << "column " << x << ", row " << y;
+      const std::uint8_t attr = session.screen.cell(x, y).attr;
+      colours += attr == BANNER ? 'y' : attr == BAND ? '.' : '?';
     }
+    EXPECT_EQ(colours, band.colours[y - 1]) << "row " << y;
   }
 }
 
@@ -340,7 +330,7 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
   ended.screen.backend.feed("cat\r\r");
   ended.screen.backend.feed_resize({40, 12});
   ended.screen.backend.feed_resize({80, 25});
-  EXPECT_EQ(ended.run("y"), common::EXIT_DONE);
+  EXPECT_EQ(ended.run("y"), 0);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
 }
 
@@ -356,7 +346,7 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
   Session small;
   std::filesystem::create_directory(small.dir / "zavcheck.log");
   small.screen.backend.feed_resize({70, 5});  // two rows of work area: the last two of the alert
-  EXPECT_EQ(small.run("q"), common::EXIT_CANNOT_START);
+  EXPECT_EQ(small.run("q"), 2);
   EXPECT_EQ(small.screen.backend.keys_left(), 0u);
 }
 
@@ -381,7 +371,7 @@ TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
   session.screen.backend.feed_resize({40, 10});
   session.screen.backend.feed("\r");
   session.screen.backend.feed_resize({100, 30});
-  EXPECT_EQ(session.run("n\ry"), common::EXIT_DONE);
+  EXPECT_EQ(session.run("n\ry"), 0);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
@@ -456,7 +446,7 @@ TEST(MainRoutine, ClearingAVerdictLeavesTheLogAlone) {
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
   session.screen.backend.feed("\r");
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
-  EXPECT_EQ(session.run("y"), common::EXIT_DONE);
+  EXPECT_EQ(session.run("y"), 0);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
