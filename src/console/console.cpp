@@ -140,6 +140,11 @@ Event Console::READKEY(Deadline deadline) {
 
 Clock::time_point Console::now() { return backend_.now(); }
 
+void Console::bell() {
+  present();
+  backend_.bell();
+}
+
 void Console::present() {
   if (!changed_) return;
   backend_.show(grid_, cursor_);

@@ -27,7 +27,7 @@ namespace console {
 
 // Colours: bit 0 blue, bit 1 green, bit 2 red, bit 3 bright.
 inline constexpr std::uint8_t BLACK = 0, BLUE = 1, LIGHTGRAY = 7, LIGHTGREEN = 10,
-                              LIGHTRED = 12, LIGHTMAGENTA = 13, YELLOW = 14;
+                              LIGHTRED = 12, LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15;
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -137,6 +137,8 @@ class Backend {
   // Shows the last grid again in full, for a screen that something else has
   // drawn over.
   virtual void redraw() = 0;
+  // Rings the terminal's bell.
+  virtual void bell() = 0;
   // Waits for the next character READKEY delivers, at most until `deadline`
   // when there is one: a key without a character of its own arrives as 0 and
   // then its extended code, over two calls (never with anything between them).
@@ -182,6 +184,9 @@ class Console {
   // that is to be seen without a wait (the last one, before the terminal is
   // given back).
   void present();
+  // Rings the bell, once what has been drawn is shown: for a key refused. The
+  // character 7 written does nothing (see write).
+  void bell();
 
   // Shows rows of the active window of `before` (a screen as a resize found
   // it), from its top row to the cursor's row, in the active window from its

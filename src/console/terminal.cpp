@@ -28,6 +28,10 @@
 //   ESC [ ? 25 h         cursor visible
 //   ESC [ 0 m            renditions reset: the terminal's own colours
 //
+// and between frames, when the program rings it (for a key it refuses):
+//
+//   BEL (7)              the terminal's bell
+//
 // After a stop, and for Ctrl+L, the whole last frame is drawn anew.
 #include "console/terminal.h"
 
@@ -191,6 +195,11 @@ void Terminal::show(const Grid& grid, Point cursor) {
 void Terminal::redraw() {
   take_back_after_stop();
   send(renderer_.redraw());
+}
+
+void Terminal::bell() {
+  take_back_after_stop();
+  send("\a");
 }
 
 Clock::time_point Terminal::now() { return Clock::now(); }

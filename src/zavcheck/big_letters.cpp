@@ -1,5 +1,6 @@
 #include "zavcheck/big_letters.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zavcheck {
@@ -13,19 +14,38 @@ struct Letter {
   std::array<std::string_view, BIG_ROWS> dots;
 };
 
-constexpr std::array<Letter, 5> FONT{{
+constexpr std::array<Letter, 26> FONT{{
     {'A', {" ### ", "#   #", "#####", "#   #", "#   #"}},
     {'B', {"#### ", "#   #", "#### ", "#   #", "#### "}},
+    {'C', {" ####", "#    ", "#    ", "#    ", " ####"}},
     {'D', {"#### ", "#   #", "#   #", "#   #", "#### "}},
+    {'E', {"#####", "#    ", "#### ", "#    ", "#####"}},
+    {'F', {"#####", "#    ", "#### ", "#    ", "#    "}},
     {'G', {" ####", "#    ", "# ###", "#   #", " ### "}},
+    {'H', {"#   #", "#   #", "#####", "#   #", "#   #"}},
+    {'I', {"#####", "  #  ", "  #  ", "  #  ", "#####"}},
+    {'J', {"    #", "    #", "    #", "#   #", " ### "}},
+    {'K', {"#   #", "#  # ", "###  ", "#  # ", "#   #"}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'M', {"#   #", "## ##", "# # #", "#   #", "#   #"}},
+    {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #"}},
     {'O', {" ### ", "#   #", "#   #", "#   #", " ### "}},
+    {'P', {"#### ", "#   #", "#### ", "#    ", "#    "}},
+    {'Q', {" ### ", "#   #", "# # #", "#  # ", " ## #"}},
+    {'R', {"#### ", "#   #", "#### ", "#  # ", "#   #"}},
+    {'S', {" ####", "#    ", " ### ", "    #", "#### "}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'V', {"#   #", "#   #", "#   #", " # # ", "  #  "}},
+    {'W', {"#   #", "#   #", "# # #", "## ##", "#   #"}},
+    {'X', {"#   #", " # # ", "  #  ", " # # ", "#   #"}},
+    {'Y', {"#   #", " # # ", "  #  ", "  #  ", "  #  "}},
+    {'Z', {"#####", "   # ", "  #  ", " #   ", "#####"}},
 }};
 
 std::string_view dots_of(char name, std::uint32_t row) {
-  for (const Letter& letter : FONT) {
-    if (letter.name == name) return letter.dots[row];
-  }
-  return "     ";
+  if (name < 'A' || name > 'Z') return "     ";
+  return FONT[static_cast<std::size_t>(name - 'A')].dots[row];
 }
 
 }  // namespace
@@ -47,6 +67,24 @@ std::vector<std::string> big_letters(std::string_view word, std::uint32_t scale)
 std::uint32_t big_width(std::string_view word) {
   if (word.empty()) return 0;
   return static_cast<std::uint32_t>(CELLS_PER_DOT * ((DOTS_PER_LETTER + 1) * word.size() - 1));
+}
+
+std::vector<std::string> big_bands(std::string_view words, std::uint32_t width) {
+  std::vector<std::string> bands;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    const std::string_view word = words.substr(at, end - at);
+    if (big_width(word) > width) return {};
+    if (!bands.empty() && big_width(bands.back() + ' ' + std::string(word)) <= width) {
+      bands.back() += ' ';
+      bands.back() += word;
+    } else {
+      bands.emplace_back(word);
+    }
+    at = end + 1;
+  }
+  return bands;
 }
 
 void paint_big(console::Console& con, const std::vector<std::string>& rows, std::uint32_t top,

@@ -7,6 +7,7 @@
 
 #include "common/exit_status.h"
 #include "zavcheck/check.h"
+#include "zavcheck/confirm.h"
 #include "zavcheck/prompts.h"
 #include "zavcheck/session.h"
 
@@ -57,9 +58,9 @@ bool open_log(Session& session, CheckLog& log) {
 
 // One line from the line editor, which starts with `typed` (empty, or a line
 // taken back to be changed) and leaves there the line as typed; returns it
-// normalised.
-std::string GETLINE(Session& session, std::string& typed) {
-  LineEditor editor(session.console(), std::move(typed));
+// normalised. With --confirm a full line refuses its keys with the bell.
+std::string GETLINE(Session& session, const ConsoleOptions& options, std::string& typed) {
+  LineEditor editor(session.console(), std::move(typed), options.confirm);
   while (editor.feed(session.next_key(editor)) == Fed::MORE) {}
   editor.stop();
   typed = editor.typed();
@@ -74,17 +75,29 @@ bool ASKEXIT(Session& session) {
   return question.yes();
 }
 
-void check_loop(Session& session, CheckLog& log) {
+// With --confirm: the line to be judged on show until the other player
+// judges it (Tab: true) or sends it back to be changed (Backspace: false).
+bool judged(Session& session, const ConsoleOptions& options, std::string_view TOCHECK) {
+  if (options.big) session.forget_verdict();
+  Confirmation confirmation(session.console(), TOCHECK, options.big);
+  while (confirmation.feed(session.next_key(confirmation)) == Fed::MORE) {}
+  confirmation.stop();
+  return confirmation.judged();
+}
+
+void check_loop(Session& session, const ConsoleOptions& options, CheckLog& log) {
   Verdict verdict;
-  std::string typed;
+  std::string typed;  // a line sent back to be changed
   for (;;) {
-    const std::string TOCHECK = GETLINE(session, typed);
-    typed.clear();
+    const std::string TOCHECK = GETLINE(session, options, typed);
     if (TOCHECK.empty()) {
+      typed.clear();
       if (ASKEXIT(session)) return;
       session.after_question();
       continue;
     }
+    if (options.confirm && !judged(session, options, TOCHECK)) continue;
+    typed.clear();
     check_line(TOCHECK, verdict);
     log.write_record(verdict.OUT);  // the log has the record before the screen shows it
     session.show_verdict(verdict);
@@ -98,7 +111,7 @@ int run_console(Console& con, CheckLog& log, const ConsoleOptions& options) {
   session.lay_out();
   int code = common::EXIT_CANNOT_START;
   if (open_log(session, log)) {
-    check_loop(session, log);
+    check_loop(session, options, log);
     log.close();
     code = common::EXIT_DONE;
   }

@@ -40,6 +40,11 @@ struct ConsoleOptions {
   // blank row, the verdict line; the verdict line alone where the letters do
   // not fit.
   bool big = false;
+  // Both players take part: after Enter on a line with words, the words in
+  // capitals (large with big) until the other player judges them with Tab or
+  // sends the line back to be changed with Backspace; a letter or space
+  // refused because the line is full rings the bell.
+  bool confirm = false;
 };
 
 // The least seconds and the most that clear_after takes.

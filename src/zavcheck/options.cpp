@@ -67,6 +67,8 @@ Request console_run(std::span<const char* const> arguments) {
     const std::string_view argument = arguments[i];
     if (argument == "--big") {
       run.console.big = true;
+    } else if (argument == "--confirm") {
+      run.console.confirm = true;
     } else if (argument == "--clear-after") {
       if (i + 1 == arguments.size()) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
       const std::string_view value = arguments[++i];
@@ -85,6 +87,7 @@ Request console_run(std::span<const char* const> arguments) {
 
 std::string usage_text() {
   return "Usage: zavcheck [--big] [--clear-after SECONDS]\n"
+         "                [--confirm]\n"
          "       zavcheck --help | --version | --word-list\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
@@ -121,9 +124,13 @@ std::string usage_text() {
          "                         above the verdict line\n"
          "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
          "                         is shown (a whole number from 1 to 3600)\n"
+         "  --confirm              after Enter, show the words in capitals until the\n"
+         "                         other player presses Tab to judge them or\n"
+         "                         Backspace to change the line\n"
          "\n"
-         "--big and --clear-after change only the screen: line mode takes them and\n"
-         "answers as without them. At a tournament: zavcheck --big --clear-after 10\n";
+         "--big, --clear-after and --confirm change only the screen: line mode takes\n"
+         "them and answers as without them.\n"
+         "At a tournament: zavcheck --big --clear-after 10 --confirm\n";
 }
 
 Request read_command_line(std::span<const char* const> ARGV) {

@@ -80,7 +80,8 @@ void WrittenPrompt::blank_rows() {
   blank_cursor_row(con_);
 }
 
-LineEditor::LineEditor(Console& con, std::string typed) : WrittenPrompt(con, PROMPT), typed_(std::move(typed)) {
+LineEditor::LineEditor(Console& con, std::string typed, bool bell_when_full)
+    : WrittenPrompt(con, PROMPT), typed_(std::move(typed)), bell_when_full_(bell_when_full) {
   con_.write(typed_);
 }
 
@@ -105,7 +106,10 @@ std::string LineEditor::line() const {
 // every key: the window may have been made narrower since the line began.
 void LineEditor::type(std::uint8_t ch) {
   const std::int64_t limit = static_cast<std::int64_t>(con_.WINDMAXX()) - 8;
-  if (static_cast<std::int64_t>(typed_.size()) >= limit) return;
+  if (static_cast<std::int64_t>(typed_.size()) >= limit) {
+    if (bell_when_full_) con_.bell();
+    return;
+  }
   typed_ += static_cast<char>(ch);
   con_.write(std::string_view(&typed_.back(), 1));
 }

@@ -77,8 +77,10 @@ class WrittenPrompt : public Prompt {
 // narrower allows takes none until it is short enough.
 class LineEditor final : public WrittenPrompt {
  public:
-  // `typed`: the line as typed so far (empty, or a line taken back to be changed).
-  explicit LineEditor(console::Console& con, std::string typed = {});
+  // `typed`: the line as typed so far (empty, or a line taken back to be
+  // changed). With `bell_when_full`, a space or letter refused because the
+  // line is full rings the bell.
+  explicit LineEditor(console::Console& con, std::string typed = {}, bool bell_when_full = false);
   // DONE on Enter.
   Fed feed(console::Key key);
   // Blanks the rows the line took and leaves the cursor at column 1 of the first.
@@ -94,6 +96,7 @@ class LineEditor final : public WrittenPrompt {
   void rub_out();
 
   std::string typed_;
+  bool bell_when_full_;
 };
 
 // The exit question: shown when it starts, answered by any one key.

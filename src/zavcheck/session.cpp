@@ -126,6 +126,11 @@ void Session::after_question() {
   }
 }
 
+void Session::forget_verdict() {
+  big_.reset();
+  clear_at_.reset();
+}
+
 void Session::clear() {
   con_.WINDOW(1, 1, right_, bottom_);
   con_.CLRSCR();

@@ -45,6 +45,10 @@ class Session {
   // it: what an exit question that wrapped left above the prompt goes.
   void after_question();
 
+  // For a screen that takes the work area's place (the large confirmation):
+  // the verdict is no longer on show, and its time no longer runs.
+  void forget_verdict();
+
   // The whole screen, cleared.
   void clear();
 

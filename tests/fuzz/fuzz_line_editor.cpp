@@ -53,6 +53,7 @@ class CheckedScreen final : public console::Backend {
     return event;
   }
   void redraw() override { memory_.redraw(); }
+  void bell() override { memory_.bell(); }
   std::size_t keys_read() const { return keys_read_; }
   // The widest the screen has been since the last call.
   std::uint32_t take_widest() {

@@ -12,6 +12,7 @@
 #include "banner_band.h"
 #include "console_fixture.h"
 #include "files.h"
+#include "log_records.h"
 #include "zavcheck/check_log.h"
 #include "temp_dir.h"
 #include "zavcheck/about.h"
@@ -441,7 +442,8 @@ TEST(MainRoutine, WithoutClearAfterTheVerdictStays) {
 
 TEST(MainRoutine, ClearingAVerdictLeavesTheLogAlone) {
   Session session;
-  session.options = {std::chrono::seconds(1), true};
+  session.options.clear_after = std::chrono::seconds(1);
+  session.options.big = true;
   session.screen.backend.feed("cat\r");
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
   session.screen.backend.feed("\r");
@@ -728,7 +730,8 @@ TEST(MainRoutine, BigLettersAreShownWholeOrNotAtAll) {
 
 TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
   Session session;
-  session.options = {std::chrono::seconds(10), true};
+  session.options.clear_after = std::chrono::seconds(10);
+  session.options.big = true;
   session.screen.backend.feed("cat\rdo");
   session.screen.backend.feed_quiet(std::chrono::seconds(10));
   session.screen.backend.feed_resize({60, 20});  // after the clear: nothing comes back
@@ -737,6 +740,195 @@ TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
   for (std::uint32_t y = 5; y <= 20; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
   session.expect_row_colour(5, 1, 60, WORK);
   EXPECT_EQ(session.screen.cursor(), (Point{10, 4}));
+}
+
+
+// ---- --confirm: the other player judges ---------------------------------------
+
+const std::string CHECK_THE_SPELLING = "Other player, check the spelling: TAB to judge, BACKSPACE to change the line.";
+constexpr std::uint8_t CAPITALS = 0x0F;      // white on black
+constexpr std::uint8_t CAPITALS_PAINT = 0xFF;  // white on bright white
+
+// Keys, sizes the window takes and quiet times, in order.
+using Step = std::variant<std::string, Point, std::chrono::seconds>;
+
+void feed_steps(Session& session, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (const auto* keys = std::get_if<std::string>(&step)) {
+      session.screen.backend.feed(*keys);
+    } else if (const auto* size = std::get_if<Point>(&step)) {
+      session.screen.backend.feed_resize(*size);
+    } else {
+      session.screen.backend.feed_quiet(std::get<std::chrono::seconds>(step));
+    }
+  }
+}
+
+std::vector<std::string> records(const Session& session) {
+  if (!std::filesystem::exists(session.dir / "zavcheck.log")) return {};
+  return test_support::log_records(session.logged());
+}
+
+TEST(MainRoutine, ConfirmShowsTheLineInCapitalsUntilTabJudgesIt) {
+  using namespace std::string_literals;
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+    Point cursor;
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"the capitals and the line for the other player; no record yet", {"cat dog\r"},
+       {"CAT DOG", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"Tab judges: the verdict where the line was typed", {"cat dog\r\t"}, {"GOOD   cat dog", "check>"}, {8, 5},
+       {"GOOD   cat dog"}},
+      {"no other key is taken, an extended Tab or Backspace neither", {"cat xyzzy\ry\r x\x1b\0\t\0\b"s},
+       {"CAT XYZZY", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"Backspace: the line back as typed", {"Cat  dog\r\b"}, {"check> Cat  dog"}, {16, 4}, {}},
+      {"changed, then judged", {"Cat  dog\r\bs\r\t"}, {"GOOD   cat dogs", "check>"}, {8, 5}, {"GOOD   cat dogs"}},
+      {"a blank line asks at once", {"  \r"}, {QUESTION}, {68, 4}, {}},
+      {"below the verdicts before", {"cat\r\txyzzy\r\tdog\r"}, {"GOOD   cat", " BAD   xyzzy", "DOG", CHECK_THE_SPELLING},
+       {78, 7}, {"GOOD   cat", " BAD   xyzzy*"}},
+      {"Ctrl+L shows it again and judges nothing", {"cat\r\x0c"}, {"CAT", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"a resize keeps it among the rows kept, wrapped",
+       {"cat\r\tdog\r", Point{40, 12}},
+       {"GOOD   cat", "DOG", CHECK_THE_SPELLING.substr(0, 40), CHECK_THE_SPELLING.substr(40)}, {38, 7},
+       {"GOOD   cat"}},
+      {"and judged after it, every row of it blanked",
+       {"cat\r\tdog\r", Point{40, 12}, "\t"}, {"GOOD   cat", "GOOD   dog", "check>"}, {8, 6},
+       {"GOOD   cat", "GOOD   dog"}},
+      {"--clear-after: the verdict before goes, the capitals move up and wait",
+       {"cat\r\tdog\r", seconds(10), seconds(3600)}, {"DOG", CHECK_THE_SPELLING}, {78, 5}, {"GOOD   cat"}},
+      {"and the time counts from the verdict",
+       {"cat\r\tdog\r", seconds(3600), "\t", seconds(9)}, {"GOOD   dog", "check>"}, {8, 5},
+       {"GOOD   cat", "GOOD   dog"}},
+      {"which then goes", {"cat\r\tdog\r", seconds(3600), "\t", seconds(10)}, {"check>"}, {8, 4},
+       {"GOOD   cat", "GOOD   dog"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.confirm = true;
+    session.options.clear_after = seconds(10);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    const std::uint32_t height = session.screen.shown().height();
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, height));
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+    EXPECT_EQ(records(session), c.logged);
+    EXPECT_EQ(session.screen.backend.bells(), 0);
+    for (std::uint32_t y = 4; y <= height; ++y) {
+      if (session.screen.text(y).starts_with("CAT") || session.screen.text(y) == "DOG") {
+        session.expect_row_colour(y, 1, static_cast<std::uint32_t>(session.screen.text(y).size()), CAPITALS);
+      }
+    }
+  }
+}
+
+// The capitals' large letters at scale 1 and 2.
+const std::vector<std::string> BIG_CAT = {
+    "  ########    ######    ##########",
+    "##          ##      ##      ##    ",
+    "##          ##########      ##    ",
+    "##          ##      ##      ##    ",
+    "  ########  ##      ##      ##    ",
+};
+const std::vector<std::string> BIG_DOG = {
+    "########      ######      ########",
+    "##      ##  ##      ##  ##        ",
+    "##      ##  ##      ##  ##  ######",
+    "##      ##  ##      ##  ##      ##",
+    "########      ######      ######  ",
+};
+const std::vector<std::string> BIG_CAT_2 = {
+    "    ################        ############        ####################",
+    "####                    ####            ####            ####        ",
+    "####                    ####################            ####        ",
+    "####                    ####            ####            ####        ",
+    "    ################    ####            ####            ####        ",
+};
+const std::vector<std::string> BIG_DOG_2 = {
+    "################            ############            ################",
+    "####            ####    ####            ####    ####                ",
+    "####            ####    ####            ####    ####    ############",
+    "####            ####    ####            ####    ####            ####",
+    "################            ############            ############    ",
+};
+
+// With --big the capitals are alone in the work area, large where they fit:
+// words whole, as many to a band as fit, as large as the window allows.
+TEST(MainRoutine, ConfirmWithBigShowsTheWordsInLargeLetters) {
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+  };
+  const Case cases[] = {
+      {"two bands at 80 columns, the verdict before gone",
+       {"xyzzy\r\tcat dog\r"},
+       joined({from_column(BIG_CAT, 24), {""}, from_column(BIG_DOG, 24), {"", "CAT DOG", CHECK_THE_SPELLING}})},
+      {"a word wider than the window: the capitals alone", {"catsxyz\r"}, {"CATSXYZ", CHECK_THE_SPELLING}},
+      {"a resize chooses again: scale 2 at 100 by 30",
+       {"cat dog\r", Point{100, 30}},
+       joined({from_column(tall(BIG_CAT_2, 2), 17), {"", ""}, from_column(tall(BIG_DOG_2, 2), 17),
+               {"", "CAT DOG", CHECK_THE_SPELLING}})},
+      {"and none at 30 columns",
+       {"cat dog\r", Point{30, 25}},
+       {"CAT DOG", CHECK_THE_SPELLING.substr(0, 30), CHECK_THE_SPELLING.substr(30, 30), CHECK_THE_SPELLING.substr(60)}},
+      {"Tab: the large verdict", {"cat dog\r\t"},
+       joined({from_column(BIG_GOOD, 18), {"", "GOOD   cat dog", "check>"}})},
+      {"Backspace: the line alone, the verdict before not brought back", {"xyzzy\r\tcat dog\r\b"}, {"check> cat dog"}},
+      {"one word: scale 2; --clear-after: the confirmation waits", {"xyzzy\r\tcat\r", seconds(3600)},
+       joined({from_column(tall(BIG_CAT_2, 2), 7), {"", "CAT", CHECK_THE_SPELLING}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.confirm = true;
+    session.options.big = true;
+    session.options.clear_after = seconds(10);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, session.screen.shown().height()));
+    for (std::uint32_t y = 4; y <= session.screen.shown().height(); ++y) {
+      for (std::uint32_t x = 1; x <= session.screen.shown().width(); ++x) {
+        const std::uint8_t attr = session.screen.cell(x, y).attr;
+        if ((attr & 0x80) != 0) {
+          ASSERT_TRUE(attr == CAPITALS_PAINT || attr == GOOD_PAINT) << "column " << x << ", row " << y;
+        }
+      }
+    }
+  }
+}
+
+// A space or letter refused because the line is full rings the bell with
+// --confirm, so that the one typing knows the line was cut; never without it.
+TEST(MainRoutine, ConfirmRingsTheBellForAKeyRefusedByAFullLine) {
+  struct Case {
+    const char* what;
+    bool confirm;
+    Point size;
+    std::string keys;
+    int bells;
+  };
+  const Case cases[] = {
+      {"a full line of 72 rings nothing", true, {80, 25}, std::string(72, 'a'), 0},
+      {"each key past it rings once", true, {80, 25}, std::string(72, 'a') + "b c", 3},
+      {"a key that is no letter or space is ignored as ever", true, {80, 25}, std::string(72, 'a') + "1,\0H", 0},
+      {"after Backspace one more fits", true, {80, 25}, std::string(72, 'a') + "\bbc", 1},
+      {"a window of 8 columns takes none", true, {8, 10}, "ab", 2},
+      {"without --confirm, silence", false, {80, 25}, std::string(75, 'a'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(c.size);
+    session.options.confirm = c.confirm;
+    session.run_until_out_of_keys(c.keys);
+    EXPECT_EQ(session.screen.backend.bells(), c.bells);
+  }
 }
 
 }  // namespace

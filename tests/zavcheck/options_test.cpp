@@ -42,6 +42,13 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsAndBigStandsAlone) {
   EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck"}).console.clear_after);
 }
 
+TEST(Options, ConfirmStandsAlone) {
+  EXPECT_TRUE(read_command_line(std::vector<const char*>{"zavcheck", "--confirm"}).console.confirm);
+  EXPECT_TRUE(read_command_line(std::vector<const char*>{"zavcheck", "--big", "--confirm", "--big"}).console.confirm);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--big"}).console.confirm);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--confirm=yes"}).check);
+}
+
 TEST(Options, WithoutArgumentsTheCheckerRuns) {
   // A program may be started with no name at all (argc 0): that too is no argument.
   for (const std::vector<const char*>& ARGV : {std::vector<const char*>{}, {"zavcheck"}}) {

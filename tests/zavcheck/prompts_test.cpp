@@ -83,6 +83,20 @@ TEST(GetLine, EchoesWhatItKeepsAsTyped) {
   EXPECT_EQ(screen.cursor(), (Point{20, 1}));
 }
 
+// A line sent back to be changed starts the editor as it was typed.
+TEST(GetLine, StartsWithALineTakenBack) {
+  MemoryConsole screen;
+  LineEditor editor(screen.con, "Cat  dog");
+  EXPECT_EQ(screen.text(1), "check> Cat  dog");
+  EXPECT_EQ(screen.cursor(), (Point{16, 1}));
+  screen.backend.feed("\bs\r");
+  serve(screen, editor);
+  editor.stop();
+  EXPECT_EQ(editor.typed(), "Cat  dos");
+  EXPECT_EQ(editor.line(), "cat dos");
+  EXPECT_EQ(screen.text(1), "");
+}
+
 TEST(GetLine, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
   for (const std::string keys : {"\b", "ab\b\b", "ab\b\b\b"}) {
     MemoryConsole screen;
