@@ -1,6 +1,7 @@
 #include "zavcheck/main_routine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "common/exit_status.h"
 #include "zavcheck/check.h"
 #include "zavcheck/confirm.h"
+#include "zavcheck/lock.h"
 #include "zavcheck/prompts.h"
 #include "zavcheck/session.h"
 
@@ -85,14 +87,61 @@ bool judged(Session& session, const ConsoleOptions& options, std::string_view TO
   return confirmation.judged();
 }
 
-void check_loop(Session& session, const ConsoleOptions& options, CheckLog& log) {
+// With --lock, before the banner: the unlock word, typed twice.
+UnlockHash choose_unlock_word(Session& session) {
+  Console& con = session.console();
+  std::string_view problem;
+  for (;;) {
+    con.CLRSCR();
+    if (!problem.empty()) con.writeln(problem);
+    SecretEntry word(con, CHOOSE_UNLOCK_WORD);
+    while (word.feed(session.next_key(word)) == Fed::MORE) {}
+    if (word.letters().size() < UNLOCK_MIN) {
+      problem = UNLOCK_LENGTH_WRONG;
+      continue;
+    }
+    con.writeln();
+    SecretEntry again(con, REPEAT_UNLOCK_WORD);
+    while (again.feed(session.next_key(again)) == Fed::MORE) {}
+    if (again.letters() == word.letters()) {
+      con.CLRSCR();
+      return UnlockHash(word.letters());
+    }
+    problem = UNLOCK_WORDS_DIFFER;
+  }
+}
+
+// The unlock prompt and its refusal take the exit question's row, and are no
+// longer: the room --big keeps below the verdict line for the question is
+// room for them.
+static_assert(UNLOCK_PROMPT.size() + UNLOCK_MAX <= EXIT_QUESTION.size());
+static_assert(UNLOCK_REFUSED.size() <= EXIT_QUESTION.size());
+
+// With --lock, after yes at the exit question: whether the unlock word came.
+// Anything else is refused for a pause, the keys typed meanwhile dropped, then
+// the cursor is back at column 1 of the row it began on.
+bool unlocked(Session& session, const UnlockHash& unlock) {
+  Console& con = session.console();
+  SecretEntry word(con, UNLOCK_PROMPT);
+  while (word.feed(session.next_key(word)) == Fed::MORE) {}
+  word.stop();
+  if (unlock.opens(word.letters())) return true;
+  Notice refused(con, UNLOCK_REFUSED);
+  const console::Clock::time_point until = con.now() + UNLOCK_PAUSE;
+  while (session.next_key(refused, until)) {}
+  refused.stop();
+  return false;
+}
+
+void check_loop(Session& session, const ConsoleOptions& options, const std::optional<UnlockHash>& unlock,
+                CheckLog& log) {
   Verdict verdict;
   std::string typed;  // a line sent back to be changed
   for (;;) {
     const std::string TOCHECK = GETLINE(session, options, typed);
     if (TOCHECK.empty()) {
       typed.clear();
-      if (ASKEXIT(session)) return;
+      if (ASKEXIT(session) && (!unlock || unlocked(session, *unlock))) return;
       session.after_question();
       continue;
     }
@@ -108,10 +157,12 @@ void check_loop(Session& session, const ConsoleOptions& options, CheckLog& log) 
 
 int run_console(Console& con, CheckLog& log, const ConsoleOptions& options) {
   Session session(con, options);
+  std::optional<UnlockHash> unlock;
+  if (options.lock) unlock = choose_unlock_word(session);
   session.lay_out();
   int code = common::EXIT_CANNOT_START;
   if (open_log(session, log)) {
-    check_loop(session, options, log);
+    check_loop(session, options, unlock, log);
     log.close();
     code = common::EXIT_DONE;
   }

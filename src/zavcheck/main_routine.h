@@ -45,6 +45,9 @@ struct ConsoleOptions {
   // sends the line back to be changed with Backspace; a letter or space
   // refused because the line is full rings the bell.
   bool confirm = false;
+  // The director's lock: an unlock word chosen before the banner, without
+  // which yes at the exit question does not end the run.
+  bool lock = false;
 };
 
 // The least seconds and the most that clear_after takes.

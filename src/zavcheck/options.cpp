@@ -69,6 +69,8 @@ Request console_run(std::span<const char* const> arguments) {
       run.console.big = true;
     } else if (argument == "--confirm") {
       run.console.confirm = true;
+    } else if (argument == "--lock") {
+      run.console.lock = true;
     } else if (argument == "--clear-after") {
       if (i + 1 == arguments.size()) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
       const std::string_view value = arguments[++i];
@@ -87,7 +89,7 @@ Request console_run(std::span<const char* const> arguments) {
 
 std::string usage_text() {
   return "Usage: zavcheck [--big] [--clear-after SECONDS]\n"
-         "                [--confirm]\n"
+         "                [--confirm] [--lock]\n"
          "       zavcheck --help | --version | --word-list\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
@@ -127,10 +129,13 @@ std::string usage_text() {
          "  --confirm              after Enter, show the words in capitals until the\n"
          "                         other player presses Tab to judge them or\n"
          "                         Backspace to change the line\n"
+         "  --lock                 ask for an unlock word (4 to 15 letters) before the\n"
+         "                         banner; yes at the exit question then ends the run\n"
+         "                         only after that word\n"
          "\n"
-         "--big, --clear-after and --confirm change only the screen: line mode takes\n"
-         "them and answers as without them.\n"
-         "At a tournament: zavcheck --big --clear-after 10 --confirm\n";
+         "--big, --clear-after, --confirm and --lock change only the screen: line mode\n"
+         "takes them and answers as without them.\n"
+         "At a tournament: zavcheck --big --clear-after 10 --confirm --lock\n";
 }
 
 Request read_command_line(std::span<const char* const> ARGV) {

@@ -1,8 +1,8 @@
 // The command line: with no argument, or with options of the run at the console
-// (--big, --clear-after SECONDS, --confirm), the checker runs; --help, --version and
-// --word-list print a text and end; anything else is refused. Reading it is
-// pure, so that the program can answer before it opens the log or touches the
-// terminal.
+// (--big, --clear-after SECONDS, --confirm, --lock), the checker runs; --help,
+// --version and --word-list print a text and end; anything else is refused.
+// Reading it is pure, so that the program can answer before it opens the log
+// or touches the terminal.
 #pragma once
 
 #include <unistd.h>

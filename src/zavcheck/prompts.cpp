@@ -80,6 +80,15 @@ void WrittenPrompt::blank_rows() {
   blank_cursor_row(con_);
 }
 
+void WrittenPrompt::take_back_last() {
+  if (con_.WHEREX() > 1) {
+    con_.write("\b");
+    con_.CLREOL();
+  } else {  // the character stood on the row above: a text wrapped in a window made narrower
+    draw_from(first_row(1));
+  }
+}
+
 LineEditor::LineEditor(Console& con, std::string typed, bool bell_when_full)
     : WrittenPrompt(con, PROMPT), typed_(std::move(typed)), bell_when_full_(bell_when_full) {
   con_.write(typed_);
@@ -117,12 +126,7 @@ void LineEditor::type(std::uint8_t ch) {
 void LineEditor::rub_out() {
   if (typed_.empty()) return;
   typed_.pop_back();
-  if (con_.WHEREX() > 1) {
-    con_.write("\b");
-    con_.CLREOL();
-  } else {  // the character stood on the row above: a line wrapped in a window made narrower
-    draw_from(first_row(1));
-  }
+  take_back_last();
 }
 
 ExitQuestion::ExitQuestion(Console& con) : WrittenPrompt(con, EXIT_QUESTION) {}

@@ -63,6 +63,9 @@ class WrittenPrompt : public Prompt {
   // Blanks every row of the text, even those of a text wrapped in a window
   // made narrower, and leaves the cursor at column 1 of the first.
   void blank_rows();
+  // Takes the last character of the text off the screen, once what has been
+  // typed is one shorter.
+  void take_back_last();
 
   console::Console& con_;
 

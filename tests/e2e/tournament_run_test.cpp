@@ -1,8 +1,13 @@
 // The tournament options at a terminal, as the players and the director use
-// them: --confirm, where the other player judges the line; run in a
-// pseudo-terminal and read through an independent terminal emulator.
+// them: --confirm, where the other player judges the line, and --lock, the
+// director's unlock word; run in a pseudo-terminal and read through an
+// independent terminal emulator.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@ namespace {
 using e2e::trimmed_row;
 using e2e::zavcheck_in;
 
+using e2e::ExitStatus;
 using e2e::Position;
 using e2e::PtySession;
 using e2e::Screen;
@@ -103,6 +109,75 @@ TEST(TournamentRun, ConfirmWithBigPaintsTheWords) {
   EXPECT_EQ(trimmed_row(s, 11), "check>");
   e2e::end_run(run);
   EXPECT_EQ(records(dir), std::vector<std::string>{"GOOD   cat dog"});
+}
+
+// ---- --lock ----------------------------------------------------------------------
+
+// The word the director chooses: a word of its own, so that a find is a leak.
+const std::string UNLOCK_WORD = "Quokkalantern";
+
+// Chooses the unlock word, once with a mistake; the banner then comes.
+void choose_the_word(PtySession& run) {
+  ASSERT_TRUE(run.wait_for_text(1, "Unlock word to end the program (4 to 15 letters): "));
+  run.send(UNLOCK_WORD + "\r");
+  ASSERT_TRUE(run.wait_for_text(2, "The same word again: "));
+  run.send("Quokkalanterm\r");
+  ASSERT_TRUE(run.wait_for_text(1, "The two words were not the same. Choose the word again."));
+  ASSERT_TRUE(run.wait_for_text(2, "Unlock word to end the program (4 to 15 letters): "));
+  run.send(UNLOCK_WORD);
+  ASSERT_TRUE(run.wait_for_text(2, "letters): *************"));
+  run.send("\r" + UNLOCK_WORD + "\r");
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+}
+
+// Ends at the unlock word and nothing else; Ctrl+C and Ctrl+Z stay keys that
+// type nothing; the word is in nothing the run wrote: the bytes to the
+// terminal, the log, any file of its folder.
+TEST(TournamentRun, LockEndsTheRunOnlyWithTheUnlockWord) {
+  TempDir dir;
+  PtySession run(with_args(dir, {"--lock"}));
+  choose_the_word(run);
+  run.send("cat\r\ry");
+  ASSERT_TRUE(run.wait_for_text(5, "Unlock word: "));
+  run.send("\x03\x1a" "quokkalantern\r");  // the case counts
+  ASSERT_TRUE(run.wait_for_text(5, "That is not the unlock word."));
+  const auto refused = std::chrono::steady_clock::now();
+  run.send(UNLOCK_WORD + "\r");  // typed again in haste: dropped
+  ASSERT_TRUE(run.wait_until([](const Screen& s) { return trimmed_row(s, 5) == "check>"; }, "the prompt again"));
+  EXPECT_GE(std::chrono::steady_clock::now() - refused, std::chrono::milliseconds(1900));
+  ASSERT_TRUE(run.settle());
+  EXPECT_EQ(trimmed_row(run.screen(), 5), "check>");
+  EXPECT_FALSE(run.exit_status().has_value());
+  run.send("\ry");
+  ASSERT_TRUE(run.wait_for_text(5, "Unlock word: "));
+  run.send(UNLOCK_WORD);
+  ASSERT_TRUE(run.wait_for_text(5, "Unlock word: *************"));
+  run.send("\r");
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+
+  EXPECT_EQ(records(dir), std::vector<std::string>{"GOOD   cat"});
+  const std::string output = run.output();
+  for (const std::string& word : {UNLOCK_WORD, std::string("quokkalantern"), std::string("Quokkalanterm")}) {
+    EXPECT_EQ(output.find(word), std::string::npos) << word << " sent to the terminal";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_EQ(test_support::read_file(entry.path()).find(word), std::string::npos) << word << " in " << entry.path();
+    }
+  }
+}
+
+// A signal that ends the run ends it at the unlock prompt as anywhere.
+TEST(TournamentRun, LockLeavesTheEndingSignalsAsTheyAre) {
+  TempDir dir;
+  PtySession run(with_args(dir, {"--lock"}));
+  choose_the_word(run);
+  run.send("\ry");
+  ASSERT_TRUE(run.wait_for_text(4, "Unlock word: "));
+  run.kill(SIGTERM);
+  ASSERT_EQ(run.wait_exit(), ExitStatus::signalled(SIGTERM));
+  EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+  EXPECT_FALSE(run.screen().alternate_screen);
 }
 
 }  // namespace

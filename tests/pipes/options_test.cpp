@@ -154,7 +154,7 @@ TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
   TempDir plain_dir;
   TempDir with_dir;
   const Finished plain = run_program(plain_dir, input);
-  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5", "--confirm"});
+  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5", "--confirm", "--lock"});
   EXPECT_EQ(with.out, plain.out);
   EXPECT_EQ(with.out, "GOOD   cat dog\n\n BAD   xyzzy cat\nGOOD   dog\n");
   EXPECT_EQ(with.err, plain.err);

@@ -750,7 +750,7 @@ constexpr std::uint8_t CAPITALS = 0x0F;      // white on black
 constexpr std::uint8_t CAPITALS_PAINT = 0xFF;  // white on bright white
 
 // Keys, sizes the window takes and quiet times, in order.
-using Step = std::variant<std::string, Point, std::chrono::seconds>;
+using Step = std::variant<std::string, Point, std::chrono::milliseconds>;
 
 void feed_steps(Session& session, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
@@ -759,7 +759,7 @@ void feed_steps(Session& session, const std::vector<Step>& steps) {
     } else if (const auto* size = std::get_if<Point>(&step)) {
       session.screen.backend.feed_resize(*size);
     } else {
-      session.screen.backend.feed_quiet(std::get<std::chrono::seconds>(step));
+      session.screen.backend.feed_quiet(std::get<std::chrono::milliseconds>(step));
     }
   }
 }
@@ -929,6 +929,127 @@ TEST(MainRoutine, ConfirmRingsTheBellForAKeyRefusedByAFullLine) {
     session.run_until_out_of_keys(c.keys);
     EXPECT_EQ(session.screen.backend.bells(), c.bells);
   }
+}
+
+// ---- --lock: the director's unlock word ----------------------------------------
+
+const std::string CHOOSE = "Unlock word to end the program (4 to 15 letters):";
+const std::string REPEAT = "The same word again:";
+
+// Rows 1 and down, trimmed, until the first blank row; and whether a text
+// stands anywhere on the screen.
+std::vector<std::string> screen_rows(const Session& session) {
+  std::vector<std::string> rows;
+  for (std::uint32_t y = 1; y <= session.screen.shown().height() && !session.screen.text(y).empty(); ++y) {
+    rows.push_back(session.screen.text(y));
+  }
+  return rows;
+}
+bool anywhere(const Session& session, const std::string& text) {
+  for (std::uint32_t y = 1; y <= session.screen.shown().height(); ++y) {
+    if (session.screen.row(y).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Before the banner: the word typed twice, each letter a star; a word too
+// short or a second one that differs asks again, saying why.
+TEST(MainRoutine, LockAsksForTheUnlockWordTwiceBeforeTheBanner) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 1 to the first blank one
+    Point cursor;
+  };
+  const Case cases[] = {
+      {"asked first", {""}, {CHOOSE}, {51, 1}},
+      {"a star for each letter", {"Secret"}, {CHOOSE + " ******"}, {57, 1}},
+      {"too short", {"abc\r"}, {"The unlock word has 4 to 15 letters. Choose it again.", CHOOSE}, {51, 2}},
+      {"nothing at all", {"\r"}, {"The unlock word has 4 to 15 letters. Choose it again.", CHOOSE}, {51, 2}},
+      {"then once more", {"Secret\r"}, {CHOOSE + " ******", REPEAT}, {22, 2}},
+      {"two that differ", {"Secret\rsecret\r"}, {"The two words were not the same. Choose the word again.", CHOOSE},
+       {51, 2}},
+      {"a resize keeps the rows, cut at the new width, and the entry draws itself again", {"Secret\rSec", Point{40, 10}},
+       {"Unlock word to end the program (4 to 15", REPEAT + " ***"}, {25, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.lock = true;
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(screen_rows(session), c.rows);
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+    EXPECT_FALSE(anywhere(session, "ecre")) << "a letter of the word on the screen";
+    EXPECT_FALSE(std::filesystem::exists(session.dir / "zavcheck.log")) << "the log opened before the banner";
+  }
+
+  Session agreed;
+  agreed.options.lock = true;
+  agreed.run_until_out_of_keys("Secret\rSecret\r");
+  expect_laid_out(agreed, {80, 25});
+  EXPECT_EQ(work_area(agreed), to_the_bottom({"check>"}, 25));
+}
+
+// After yes at the exit question only the unlock word ends the run; anything
+// else is refused for two seconds on the console's clock, the keys typed
+// meanwhile dropped, and the prompt comes back.
+TEST(MainRoutine, LockEndsTheRunOnlyWithTheUnlockWord) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  const std::string chosen = "Secret\rSecret\r";
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // after the word was chosen
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+  };
+  const Case cases[] = {
+      {"yes asks for the word", {"cat\r\ry"}, {"GOOD   cat", "Unlock word:"}},
+      {"as stars", {"cat\r\rySec"}, {"GOOD   cat", "Unlock word: ***"}},
+      {"no: as without the lock", {"cat\r\rn"}, {"GOOD   cat", "check>"}},
+      {"a wrong word is refused", {"cat\r\rysecret\r", milliseconds(1999)},
+       {"GOOD   cat", "That is not the unlock word."}},
+      {"for two seconds, then the prompt", {"cat\r\rysecret\r", seconds(2)}, {"GOOD   cat", "check>"}},
+      {"keys typed meanwhile are dropped", {"cat\r\rysecret\r", milliseconds(500), "Secret\r", seconds(2)},
+       {"GOOD   cat", "check>"}},
+      {"a resize meanwhile shows the refusal again", {"cat\r\rysecret\r", Point{60, 10}},
+       {"GOOD   cat", "That is not the unlock word."}},
+      {"Ctrl+C and Ctrl+Z type nothing", {"cat\r\ry\x03\x1a"}, {"GOOD   cat", "Unlock word:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.lock = true;
+    session.screen.backend.feed(chosen);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, session.screen.shown().height()));
+    EXPECT_EQ(records(session), std::vector<std::string>{"GOOD   cat"}) << "the word typed is never checked";
+    EXPECT_FALSE(anywhere(session, "ecre"));
+  }
+
+  Session ended;
+  ended.options.lock = true;
+  ended.screen.backend.feed(chosen + "cat\r\rywrong\r");
+  ended.screen.backend.feed_quiet(seconds(2));
+  EXPECT_EQ(ended.run("\ry\x03Secret\r"), 0);
+  EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
+  for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
+  const std::string log = ended.logged();
+  EXPECT_EQ(records(ended), std::vector<std::string>{"GOOD   cat"});
+  EXPECT_EQ(log.find("ecre"), std::string::npos);
+  EXPECT_EQ(log.find("wrong"), std::string::npos);
+}
+
+// With --big the letters keep their room: the unlock prompt and its refusal
+// take the exit question's row.
+TEST(MainRoutine, LockWithBigKeepsTheLettersWhole) {
+  Session session({50, 12});
+  session.options.lock = true;
+  session.options.big = true;
+  session.run_until_out_of_keys("Secret\rSecret\rcat dog\r\rysecret\r");
+  EXPECT_EQ(work_area(session), joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", "Do you want to end the program? ('y' for yes, any",
+                                                                    "That is not the unlock word."}}));
 }
 
 }  // namespace

@@ -42,11 +42,17 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsAndBigStandsAlone) {
   EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck"}).console.clear_after);
 }
 
-TEST(Options, ConfirmStandsAlone) {
-  EXPECT_TRUE(read_command_line(std::vector<const char*>{"zavcheck", "--confirm"}).console.confirm);
-  EXPECT_TRUE(read_command_line(std::vector<const char*>{"zavcheck", "--big", "--confirm", "--big"}).console.confirm);
-  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--big"}).console.confirm);
+TEST(Options, ConfirmAndLockStandAlone) {
+  const Request both = read_command_line(std::vector<const char*>{"zavcheck", "--lock", "--big", "--confirm"});
+  EXPECT_TRUE(both.check);
+  EXPECT_TRUE(both.console.confirm);
+  EXPECT_TRUE(both.console.lock);
+  EXPECT_TRUE(both.console.big);
+  const Request neither = read_command_line(std::vector<const char*>{"zavcheck", "--big"});
+  EXPECT_FALSE(neither.console.confirm);
+  EXPECT_FALSE(neither.console.lock);
   EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--confirm=yes"}).check);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--lock", "word"}).check);
 }
 
 TEST(Options, WithoutArgumentsTheCheckerRuns) {
