@@ -25,6 +25,18 @@ Grid blank_screen(Point reported) {
 
 }  // namespace
 
+std::optional<Key> KeyJoin::take(std::uint8_t ch) {
+  if (code_next_) {
+    code_next_ = false;
+    return Key{0, ch};
+  }
+  if (ch == 0) {
+    code_next_ = true;
+    return std::nullopt;
+  }
+  return Key{ch, std::nullopt};
+}
+
 Grid::Grid(std::uint32_t width, std::uint32_t height)
     : width_(width), height_(height), cells_(std::size_t{width} * height) {}
 
@@ -109,22 +121,29 @@ Event Console::READKEY(Deadline deadline) {
       case Event::Type::TIMEOUT:
         return event;
       case Event::Type::RESIZE:
-        if (take_new_size()) return {Event::Type::RESIZE, 0, {grid_.width(), grid_.height()}};
+        if (auto before = take_new_size()) {
+          return {Event::Type::RESIZE, 0, {grid_.width(), grid_.height()}, std::move(before)};
+        }
         continue;
       case Event::Type::KEY:
         break;
     }
     // A key's code after its lead-in 0 is no Ctrl+L, even as 12 (Alt+minus).
-    if (event.key == CTRL_L && !extended_code_next_) {
+    if (event.key == CTRL_L && !keys_.code_next()) {
       backend_.redraw();
       continue;
     }
-    extended_code_next_ = event.key == 0 && !extended_code_next_;
+    (void)keys_.take(event.key);
     return event;
   }
 }
 
 Clock::time_point Console::now() { return backend_.now(); }
+
+void Console::bell() {
+  present();
+  backend_.bell();
+}
 
 void Console::present() {
   if (!changed_) return;
@@ -132,10 +151,11 @@ void Console::present() {
   changed_ = false;
 }
 
-bool Console::take_new_size() {
+std::shared_ptr<const ScreenState> Console::take_new_size() {
   const Point size = usable_size(backend_.screen_size());
-  if (size == Point{grid_.width(), grid_.height()}) return false;
-  before_resize_.emplace(ScreenState{std::move(grid_), {left_, top_, right_, bottom_}, cursor_});
+  if (size == Point{grid_.width(), grid_.height()}) return nullptr;
+  auto before = std::make_shared<const ScreenState>(
+      ScreenState{std::move(grid_), {left_, top_, right_, bottom_}, cursor_});
   grid_ = Grid(size.x, size.y);
   left_ = 1;
   top_ = 1;
@@ -143,12 +163,10 @@ bool Console::take_new_size() {
   bottom_ = size.y;
   cursor_ = {1, 1};
   changed();
-  return true;
+  return before;
 }
 
-void Console::keep_rows() {
-  if (!before_resize_) return;
-  const ScreenState& before = *before_resize_;
+void Console::keep_rows(const ScreenState& before) {
   const std::uint32_t rows = std::min(before.cursor.y - before.window.top + 1, bottom_ - top_ + 1);
   const std::uint32_t first = before.cursor.y - rows + 1;
   const std::uint32_t columns = std::min(before.window.right - before.window.left + 1, right_ - left_ + 1);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ namespace console {
 
 // Colours: bit 0 blue, bit 1 green, bit 2 red, bit 3 bright.
 inline constexpr std::uint8_t BLACK = 0, BLUE = 1, LIGHTGRAY = 7, LIGHTGREEN = 10,
-                              LIGHTRED = 12, LIGHTMAGENTA = 13, YELLOW = 14;
+                              LIGHTRED = 12, LIGHTMAGENTA = 13, YELLOW = 14, WHITE = 15;
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -50,17 +51,43 @@ inline constexpr std::uint32_t MAX_SCREEN = 255;
 using Clock = std::chrono::steady_clock;
 using Deadline = std::optional<Clock::time_point>;
 
+struct ScreenState;
+
 // What a wait for a key returns.
 struct Event {
   enum class Type {
     KEY,      // `key` is the next character
-    RESIZE,   // the screen changed size: `size` is the new one
+    RESIZE,   // the screen changed size: `size` is the new one, `before` the screen before
     TIMEOUT,  // the deadline given to the wait passed first
   };
   Type type = Type::KEY;
   std::uint8_t key = 0;
   Point size;
+  std::shared_ptr<const ScreenState> before;
   bool operator==(const Event&) const = default;
+};
+
+// A whole key. READKEY gives a key without a character of its own as two
+// characters, 0 and then its extended code; as a Key they are one.
+struct Key {
+  std::uint8_t ch = 0;               // the key's character; 0 for a key without one
+  std::optional<std::uint8_t> code;  // the extended code of a key without a character
+  // Whether this is the key of character `c` (an extended code never is).
+  bool is(std::uint8_t c) const { return !code && ch == c; }
+  bool operator==(const Key&) const = default;
+};
+
+// The one place that knows how READKEY's characters make keys: fed each
+// character READKEY returns, in turn, it tells when a key is whole.
+class KeyJoin {
+ public:
+  // The key `ch` completes; nothing for the 0 that leads in an extended code.
+  std::optional<Key> take(std::uint8_t ch);
+  // Whether the next character is an extended code.
+  bool code_next() const { return code_next_; }
+
+ private:
+  bool code_next_ = false;
 };
 
 class Grid {
@@ -110,6 +137,8 @@ class Backend {
   // Shows the last grid again in full, for a screen that something else has
   // drawn over.
   virtual void redraw() = 0;
+  // Rings the terminal's bell.
+  virtual void bell() = 0;
   // Waits for the next character READKEY delivers, at most until `deadline`
   // when there is one: a key without a character of its own arrives as 0 and
   // then its extended code, over two calls (never with anything between them).
@@ -140,13 +169,14 @@ class Console {
   std::uint32_t WHEREY() const;
 
   // Shows what has been drawn, then waits for the next event: a character of a
-  // key (see Backend::read_key); a resize, once the screen has changed size in
-  // a way the console uses; or, with a deadline, TIMEOUT when it passes first.
-  // After a resize the console has the new size (at most MAX_SCREEN by
-  // MAX_SCREEN), blank, with the whole screen as the active window, the cursor
-  // at its top left and the colours kept: the caller lays it out again (see
-  // keep_rows) and shows afresh what it was showing. Ctrl+L never arrives: it
-  // shows the whole screen again from the console's cells.
+  // key (see Backend::read_key; KeyJoin makes keys of them); a resize, once
+  // the screen has changed size in a way the console uses; or, with a
+  // deadline, TIMEOUT when it passes first. After a resize the console has
+  // the new size (at most MAX_SCREEN by MAX_SCREEN), blank, with the whole
+  // screen as the active window, the cursor at its top left and the colours
+  // kept; the event holds the screen as it was before: the caller lays it out
+  // again (see keep_rows) and shows afresh what it was showing. Ctrl+L never
+  // arrives: it shows the whole screen again from the console's cells.
   Event READKEY(Deadline deadline = std::nullopt);
   // The time on the clock of READKEY's deadlines.
   Clock::time_point now();
@@ -154,14 +184,17 @@ class Console {
   // that is to be seen without a wait (the last one, before the terminal is
   // given back).
   void present();
+  // Rings the bell, once what has been drawn is shown: for a key refused. The
+  // character 7 written does nothing (see write).
+  void bell();
 
-  // After a resize: shows rows of the window the screen had before it, from
-  // its top row to the cursor's row, in the active window from its top, as
-  // many as fit, the rows nearest the cursor first. Each keeps its cells from
-  // the window's left column on, cut at the active window's width. The cursor
-  // goes to the row that was the cursor's, at its column or the window's right
-  // edge if nearer. Nothing before the first resize.
-  void keep_rows();
+  // Shows rows of the active window of `before` (a screen as a resize found
+  // it), from its top row to the cursor's row, in the active window from its
+  // top, as many as fit, the rows nearest the cursor first. Each keeps its
+  // cells from the window's left column on, cut at the active window's width.
+  // The cursor goes to the row that was the cursor's, at its column or the
+  // window's right edge if nearer.
+  void keep_rows(const ScreenState& before);
 
   // Write and write-line: every character at the cursor in TEXTATTR; from the
   // window's last column the cursor moves at once to the next row, and a move
@@ -181,7 +214,8 @@ class Console {
   void scroll_window();
   void clear_cells(std::uint32_t left, std::uint32_t right, std::uint32_t top,
                    std::uint32_t bottom);
-  bool take_new_size();
+  // The screen as it was, when the back end tells of a size the console takes.
+  std::shared_ptr<const ScreenState> take_new_size();
   void changed() { changed_ = true; }
 
   Backend& backend_;
@@ -193,9 +227,8 @@ class Console {
   std::uint32_t bottom_;
   Point cursor_;
   std::uint8_t attr_ = LIGHTGRAY;
-  std::optional<ScreenState> before_resize_;  // the screen as the last resize found it
   bool changed_ = true;  // drawn since the back end was last shown the grid
-  bool extended_code_next_ = false;  // the last character READKEY gave was a key's lead-in 0
+  KeyJoin keys_;          // what READKEY has given: Ctrl+L is no extended code
 };
 
 }  // namespace console

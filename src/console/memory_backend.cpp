@@ -36,7 +36,7 @@ void MemoryBackend::show(const Grid& grid, Point cursor) {
 
 Event MemoryBackend::read_key(Deadline deadline) {
   for (;;) {
-    if (deadline && *deadline <= now_) return {Event::Type::TIMEOUT, 0, {}};
+    if (deadline && *deadline <= now_) return {Event::Type::TIMEOUT, 0, {}, {}};
     if (input_.empty()) {
       throw OutOfKeys("MemoryBackend: READKEY called after all " + std::to_string(keys_read_) +
                       " fed keys, sizes and quiet times were read");
@@ -46,7 +46,7 @@ Event MemoryBackend::read_key(Deadline deadline) {
       if (deadline && *deadline < now_ + next.quiet) {
         next.quiet -= *deadline - now_;
         now_ = *deadline;
-        return {Event::Type::TIMEOUT, 0, {}};
+        return {Event::Type::TIMEOUT, 0, {}, {}};
       }
       now_ += next.quiet;
       input_.pop_front();
@@ -58,9 +58,9 @@ Event MemoryBackend::read_key(Deadline deadline) {
     ++keys_read_;
     if (taken.type == Event::Type::RESIZE) {
       size_ = taken.size;
-      return {Event::Type::RESIZE, 0, {}};
+      return {Event::Type::RESIZE, 0, {}, {}};
     }
-    return {Event::Type::KEY, taken.key, {}};
+    return {Event::Type::KEY, taken.key, {}, {}};
   }
 }
 

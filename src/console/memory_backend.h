@@ -43,15 +43,17 @@ class MemoryBackend final : public Backend {
   Point shown_cursor() const { return cursor_; }
   // The characters of row y of the last shown grid.
   std::string shown_row(std::uint32_t y) const;
-  // How often the grid was shown, and how often the whole screen was asked to
-  // be shown again.
+  // How often the grid was shown, how often the whole screen was asked to be
+  // shown again, and how often the bell rang.
   int shows() const { return shows_; }
   int redraws() const { return redraws_; }
+  int bells() const { return bells_; }
 
   Point screen_size() override { return size_; }
   Clock::time_point now() override { return now_; }
   void show(const Grid& grid, Point cursor) override;
   void redraw() override { ++redraws_; }
+  void bell() override { ++bells_; }
   // Throws OutOfKeys when nothing is left, or only quiet time with no deadline
   // within it: the wait would never end.
   Event read_key(Deadline deadline) override;
@@ -72,6 +74,7 @@ class MemoryBackend final : public Backend {
   Point cursor_;
   int shows_ = 0;
   int redraws_ = 0;
+  int bells_ = 0;
 };
 
 }  // namespace console

@@ -28,6 +28,10 @@
 //   ESC [ ? 25 h         cursor visible
 //   ESC [ 0 m            renditions reset: the terminal's own colours
 //
+// and between frames, when the program rings it (for a key it refuses):
+//
+//   BEL (7)              the terminal's bell
+//
 // After a stop, and for Ctrl+L, the whole last frame is drawn anew. Taken for
 // lines (Use::LINES), it sends none of these: only the text of write_lines.
 #include "console/terminal.h"
@@ -197,6 +201,11 @@ void Terminal::write_lines(std::string_view text) {
   send(text);
 }
 
+void Terminal::bell() {
+  take_back_after_stop();
+  send("\a");
+}
+
 Clock::time_point Terminal::now() { return Clock::now(); }
 
 namespace {
@@ -213,11 +222,11 @@ std::optional<KeyDecoder::Duration> shorter_wait(std::optional<KeyDecoder::Durat
 
 Event Terminal::read_key(Deadline deadline) {
   for (;;) {
-    if (const auto ch = decoder_.next()) return {Event::Type::KEY, *ch, {}};
+    if (const auto ch = decoder_.next()) return {Event::Type::KEY, *ch, {}, {}};
     take_back_after_stop();
-    if (signals::take_resized()) return {Event::Type::RESIZE, 0, {}};
+    if (signals::take_resized()) return {Event::Type::RESIZE, 0, {}, {}};
     const auto start = Clock::now();
-    if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}};
+    if (deadline && *deadline <= start) return {Event::Type::TIMEOUT, 0, {}, {}};
     const std::string bytes = read_input(shorter_wait(decoder_.wait(), deadline, start));
     if (bytes.empty()) {  // quiet, or a signal that did not end the run (a stop among them)
       decoder_.elapse(Clock::now() - start);

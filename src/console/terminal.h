@@ -58,6 +58,7 @@ class Terminal final : public Backend {
   Point screen_size() override;
   void show(const Grid& grid, Point cursor) override;
   void redraw() override;
+  void bell() override;
   Clock::time_point now() override;
   Event read_key(Deadline deadline) override;
 

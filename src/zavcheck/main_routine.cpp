@@ -3,26 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "common/exit_status.h"
-#include "zavcheck/about.h"
-#include "zavcheck/big_letters.h"
 #include "zavcheck/check.h"
+#include "zavcheck/confirm.h"
+#include "zavcheck/lock.h"
 #include "zavcheck/prompts.h"
-#include "zavcheck/text.h"
+#include "zavcheck/session.h"
 
 namespace zavcheck {
 namespace {
 
 using console::Console;
-
-void show_banner(Console& con) {
-  const std::size_t field = con.WINDMAXX() - 1;  // the band's last column stays blank
-  con.writeln(PADCENTER(title_line(), field));
-  con.writeln(PADCENTER(notice_line(), field));
-  con.write(PADCENTER(INSTRUCTION_LINE, field));
-}
 
 // The alert from the work area's first row, and below it the reason.
 void show_alert(Console& con, std::string_view reason) {
@@ -36,190 +30,123 @@ void show_alert(Console& con, std::string_view reason) {
   con.write(reason);  // light grey, as NORMVIDEO leaves it
 }
 
-// The right column and the bottom row of the screen the program uses.
-struct Layout {
-  std::uint8_t X;
-  std::uint8_t Y;
-};
-
-// The header band with the banner and the work area below it, cleared; the
-// whole screen is the active window when it begins. Returns the screen's
-// right column and bottom row as they were then. With a bottom row of 3 or
-// less there is no room for a work area: WINDOW refuses it, and the band,
-// cleared, becomes the work area.
-Layout lay_out(Console& con) {
-  // Both at most 255, which the console never exceeds. Saved first: making the
-  // header band the active window changes WINDMAXY.
-  const Layout screen{static_cast<std::uint8_t>(con.WINDMAXX()), static_cast<std::uint8_t>(con.WINDMAXY())};
-
-  con.WINDOW(1, 1, screen.X, 3);
-  con.TEXTBACKGROUND(console::BLUE);
-  con.CLRSCR();
-  con.TEXTCOLOR(console::YELLOW);
-  show_banner(con);
-
-  con.WINDOW(1, 4, screen.X, screen.Y);
-  con.NORMVIDEO();
-  con.CLRSCR();
-  return screen;
-}
-
 // The alert, waiting for the key that ends the run; the alert is all the work
 // area holds.
 class Alert final : public Prompt {
  public:
   Alert(Console& con, std::string_view reason) : con_(con), reason_(reason) { show_alert(con_, reason_); }
-  bool feed(std::uint8_t /*key*/) override { return true; }
   void draw() override {
     con_.CLRSCR();
     show_alert(con_, reason_);
   }
   void draw_on_cursor_row() override { draw(); }
+  // A blank row, the alert's two lines, then the reason.
+  std::uint32_t rows(std::uint32_t width) const override {
+    return 1 + rows_taken(ALERT_HEAD.size() + ALERT_LINE_1.size(), width) + rows_taken(ALERT_LINE_2.size(), width) +
+           rows_taken(reason_.size(), width);
+  }
 
  private:
   Console& con_;
   std::string_view reason_;
 };
 
-std::uint8_t verdict_colour(bool good) { return good ? console::LIGHTGREEN : console::LIGHTMAGENTA; }
-
-// The verdict line in its colour; the cursor then at column 1 of the next row.
-void show_verdict_line(Console& con, bool good, std::string_view shown) {
-  con.TEXTCOLOR(verdict_colour(good));
-  con.writeln(shown);
-  con.NORMVIDEO();
-}
-
-// The verdict's word in large letters from the work area's first row, centred
-// as PADCENTER centres, its dots painted in the verdict's colour on the work
-// area's black, the cursor then at column 1 below a blank row. Nothing where
-// the letters, the blank row, the verdict line and the prompt below do not fit.
-void show_big_word(Console& con, bool good) {
-  const std::vector<std::string> rows = big_letters(good ? "GOOD" : "BAD");
-  const std::uint32_t width = con.WINDMAXX() - con.WINDMINX() + 1;
-  const std::uint32_t height = con.WINDMAXY() - con.WINDMINY() + 1;
-  if (rows.front().size() > width || height < BIG_ROWS + 3) return;
-  const std::uint32_t left = width / 2 - static_cast<std::uint32_t>(rows.front().size()) / 2 + 1;
-  const std::uint8_t colour = verdict_colour(good);
-  for (std::uint32_t y = 0; y < BIG_ROWS; ++y) {
-    const std::string& row = rows[y];
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      if (row[x] == ' ') continue;
-      con.GOTOXY(static_cast<std::uint8_t>(left + x), static_cast<std::uint8_t>(y + 1));
-      // A bright background: the background's colour bits, then bit 7 with the foreground.
-      con.TEXTBACKGROUND(colour);
-      con.TEXTCOLOR(static_cast<std::uint8_t>(0x80 | colour));
-      con.write(" ");
-      con.NORMVIDEO();
-    }
-  }
-  con.GOTOXY(1, static_cast<std::uint8_t>(BIG_ROWS + 2));
-}
-
-// The screen of the run: it owns the layout, the verdict on show and the wait
-// for keys.
-class Session final : public Keyboard {
- public:
-  Session(Console& con, const ConsoleOptions& options)
-      : con_(con), options_(options), screen_(lay_out(con)) {}
-
-  // A resized screen is laid out afresh, the work area keeping what it showed
-  // as far as it fits (or showing the large verdict again), then the prompt
-  // shows its own text again. When the verdict's time is up, the work area is
-  // cleared and the prompt written on its first row.
-  void serve(Prompt& prompt) override {
-    for (;;) {
-      const console::Event event = con_.READKEY(clear_at_);
-      switch (event.type) {
-        case console::Event::Type::KEY:
-          if (prompt.feed(event.key)) return;
-          break;
-        case console::Event::Type::RESIZE:
-          lay_out_again(prompt);
-          break;
-        case console::Event::Type::TIMEOUT:
-          clear_verdict(prompt);
-          break;
-      }
-    }
-  }
-
-  // Below the row the cursor is on; with --big alone in the work area. Its
-  // time starts now.
-  void show_verdict(const Verdict& verdict) {
-    if (options_.big) {
-      big_ = BigVerdict{verdict.good, verdict.shown};
-      show_big_verdict();
-    } else {
-      show_verdict_line(con_, verdict.good, verdict.shown);
-    }
-    if (options_.clear_after) clear_at_ = con_.now() + *options_.clear_after;
-  }
-
-  // The whole screen, cleared.
-  void clear() {
-    con_.WINDOW(1, 1, screen_.X, screen_.Y);
-    con_.CLRSCR();
-  }
-
- private:
-  struct BigVerdict {
-    bool good;
-    std::string shown;
-  };
-
-  // The work area cleared, the large word where it fits, the verdict line;
-  // the cursor then at column 1 of the next row.
-  void show_big_verdict() {
-    con_.CLRSCR();
-    show_big_word(con_, big_->good);
-    show_verdict_line(con_, big_->good, big_->shown);
-  }
-
-  // The colours in force stay those of the prompt that waits for the key.
-  void lay_out_again(Prompt& prompt) {
-    const std::uint8_t attr = con_.TEXTATTR();
-    screen_ = lay_out(con_);
-    if (big_) {
-      show_big_verdict();
-      prompt.draw_on_cursor_row();
-    } else {
-      con_.keep_rows();
-      prompt.draw();
-    }
-    con_.TEXTCOLOR(attr);
-    con_.TEXTBACKGROUND(static_cast<std::uint8_t>(attr >> 4));
-  }
-
-  void clear_verdict(Prompt& prompt) {
-    clear_at_.reset();
-    big_.reset();
-    con_.CLRSCR();
-    prompt.draw_on_cursor_row();
-  }
-
-  Console& con_;
-  const ConsoleOptions options_;
-  Layout screen_;
-  console::Deadline clear_at_;     // when the verdict on show leaves the screen
-  std::optional<BigVerdict> big_;  // with --big, the verdict on show
-};
-
-bool open_log(Session& session, Console& con, CheckLog& log) {
+bool open_log(Session& session, CheckLog& log) {
   if (log.open()) return true;
-  Alert alert(con, log.failure());
-  session.serve(alert);
+  Alert alert(session.console(), log.failure());
+  (void)session.next_key(alert);
   return false;
 }
 
-void check_loop(Session& session, Console& con, CheckLog& log) {
-  Verdict verdict;
+// One line from the line editor, which starts with `typed` (empty, or a line
+// taken back to be changed) and leaves there the line as typed; returns it
+// normalised. With --confirm a full line refuses its keys with the bell.
+std::string GETLINE(Session& session, const ConsoleOptions& options, std::string& typed) {
+  LineEditor editor(session.console(), std::move(typed), options.confirm);
+  while (editor.feed(session.next_key(editor)) == Fed::MORE) {}
+  editor.stop();
+  typed = editor.typed();
+  return editor.line();
+}
+
+// Asks whether to end the program.
+bool ASKEXIT(Session& session) {
+  ExitQuestion question(session.console());
+  while (question.feed(session.next_key(question)) == Fed::MORE) {}
+  question.stop();
+  return question.yes();
+}
+
+// With --confirm: the line to be judged on show until the other player
+// judges it (Tab: true) or sends it back to be changed (Backspace: false).
+bool judged(Session& session, const ConsoleOptions& options, std::string_view TOCHECK) {
+  if (options.big) session.forget_verdict();
+  Confirmation confirmation(session.console(), TOCHECK, options.big);
+  while (confirmation.feed(session.next_key(confirmation)) == Fed::MORE) {}
+  confirmation.stop();
+  return confirmation.judged();
+}
+
+// With --lock, before the banner: the unlock word, typed twice.
+UnlockHash choose_unlock_word(Session& session) {
+  Console& con = session.console();
+  std::string_view problem;
   for (;;) {
-    const std::string TOCHECK = GETLINE(con, session);
-    if (TOCHECK.empty()) {
-      if (ASKEXIT(con, session)) return;
+    con.CLRSCR();
+    if (!problem.empty()) con.writeln(problem);
+    SecretEntry word(con, CHOOSE_UNLOCK_WORD);
+    while (word.feed(session.next_key(word)) == Fed::MORE) {}
+    if (word.letters().size() < UNLOCK_MIN) {
+      problem = UNLOCK_LENGTH_WRONG;
       continue;
     }
+    con.writeln();
+    SecretEntry again(con, REPEAT_UNLOCK_WORD);
+    while (again.feed(session.next_key(again)) == Fed::MORE) {}
+    if (again.letters() == word.letters()) {
+      con.CLRSCR();
+      return UnlockHash(word.letters());
+    }
+    problem = UNLOCK_WORDS_DIFFER;
+  }
+}
+
+// The unlock prompt and its refusal take the exit question's row, and are no
+// longer: the room --big keeps below the verdict line for the question is
+// room for them.
+static_assert(UNLOCK_PROMPT.size() + UNLOCK_MAX <= EXIT_QUESTION.size());
+static_assert(UNLOCK_REFUSED.size() <= EXIT_QUESTION.size());
+
+// With --lock, after yes at the exit question: whether the unlock word came.
+// Anything else is refused for a pause, the keys typed meanwhile dropped, then
+// the cursor is back at column 1 of the row it began on.
+bool unlocked(Session& session, const UnlockHash& unlock) {
+  Console& con = session.console();
+  SecretEntry word(con, UNLOCK_PROMPT);
+  while (word.feed(session.next_key(word)) == Fed::MORE) {}
+  word.stop();
+  if (unlock.opens(word.letters())) return true;
+  Notice refused(con, UNLOCK_REFUSED);
+  const console::Clock::time_point until = con.now() + UNLOCK_PAUSE;
+  while (session.next_key(refused, until)) {}
+  refused.stop();
+  return false;
+}
+
+void check_loop(Session& session, const ConsoleOptions& options, const std::optional<UnlockHash>& unlock,
+                CheckLog& log) {
+  Verdict verdict;
+  std::string typed;  // a line sent back to be changed
+  for (;;) {
+    const std::string TOCHECK = GETLINE(session, options, typed);
+    if (TOCHECK.empty()) {
+      typed.clear();
+      if (ASKEXIT(session) && (!unlock || unlocked(session, *unlock))) return;
+      session.after_question();
+      continue;
+    }
+    if (options.confirm && !judged(session, options, TOCHECK)) continue;
+    typed.clear();
     check_line(TOCHECK, verdict);
     log.write_record(verdict.OUT);  // the log has the record before the screen shows it
     session.show_verdict(verdict);
@@ -230,9 +157,12 @@ void check_loop(Session& session, Console& con, CheckLog& log) {
 
 int run_console(Console& con, CheckLog& log, const ConsoleOptions& options) {
   Session session(con, options);
+  std::optional<UnlockHash> unlock;
+  if (options.lock) unlock = choose_unlock_word(session);
+  session.lay_out();
   int code = common::EXIT_CANNOT_START;
-  if (open_log(session, con, log)) {
-    check_loop(session, con, log);
+  if (open_log(session, log)) {
+    check_loop(session, options, unlock, log);
     log.close();
     code = common::EXIT_DONE;
   }

@@ -1,8 +1,9 @@
-// The interactive run: header band and banner, the checking loop, the orderly end.
+// The interactive run: the checking loop, its prompts in turn, the orderly end.
 //
 // The folder (the program, the zavcheck_core library and main.cpp): main.cpp
 // wires the standard streams and the terminal and picks the mode; the run at
-// the console here, its prompts (prompts.*) and big letters (big_letters.*);
+// the console here, its screen and the wait for keys (session.*), its prompts
+// (prompts.*) and big letters (big_letters.*);
 // line mode (line_mode.*); what both check with (check.*, text.*) and log to
 // (check_log.*, time_stamp.*); the command line (options.*) and the program's
 // own texts (about.*). It uses console for the screen and keys, zav for the
@@ -39,6 +40,14 @@ struct ConsoleOptions {
   // blank row, the verdict line; the verdict line alone where the letters do
   // not fit.
   bool big = false;
+  // Both players take part: after Enter on a line with words, the words in
+  // capitals (large with big) until the other player judges them with Tab or
+  // sends the line back to be changed with Backspace; a letter or space
+  // refused because the line is full rings the bell.
+  bool confirm = false;
+  // The director's lock: an unlock word chosen before the banner, without
+  // which yes at the exit question does not end the run.
+  bool lock = false;
 };
 
 // The least seconds and the most that clear_after takes.

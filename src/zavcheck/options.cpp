@@ -102,6 +102,10 @@ Request check_run(std::span<const char* const> given) {
     const std::string_view argument = arguments.next();
     if (argument == "--big") {
       run.console.big = true;
+    } else if (argument == "--confirm") {
+      run.console.confirm = true;
+    } else if (argument == "--lock") {
+      run.console.lock = true;
     } else if (names(argument, "--clear-after")) {
       const std::optional<std::string_view> value = arguments.value_of(argument, "--clear-after");
       if (!value) return refusal(CLEAR_AFTER_RANGE, std::nullopt);
@@ -126,6 +130,7 @@ Request check_run(std::span<const char* const> given) {
 
 std::string usage_text() {
   return "Usage: zavcheck [--big] [--clear-after SECONDS] [--log PATH | --no-log]\n"
+         "                [--confirm] [--lock]\n"
          "       zavcheck --help | --version | --word-list\n"
          "\n"
          "Checks the words of a move against the word list built into the program.\n"
@@ -162,15 +167,21 @@ std::string usage_text() {
          "                         above the verdict line\n"
          "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
          "                         is shown (a whole number from 1 to 3600)\n"
+         "  --confirm              after Enter, show the words in capitals until the\n"
+         "                         other player presses Tab to judge them or\n"
+         "                         Backspace to change the line\n"
+         "  --lock                 ask for an unlock word (4 to 15 letters) before the\n"
+         "                         banner; yes at the exit question then ends the run\n"
+         "                         only after that word\n"
          "  --log PATH             append the records to the file PATH instead of\n"
          "                         zavcheck.log in the current folder\n"
          "  --no-log               keep no log: such a run keeps no record of the\n"
          "                         lines checked\n"
          "An option's value may also be given as --clear-after=10 or --log=PATH.\n"
          "\n"
-         "--big and --clear-after change only the screen: line mode takes them and\n"
-         "answers as without them; --log and --no-log hold in both modes. At a\n"
-         "tournament: zavcheck --big --clear-after 10\n";
+         "--big, --clear-after, --confirm and --lock change only the screen: line mode\n"
+         "takes them and answers as without them; --log and --no-log hold in both\n"
+         "modes. At a tournament: zavcheck --big --clear-after 10 --confirm --lock\n";
 }
 
 Request read_command_line(std::span<const char* const> argv) {

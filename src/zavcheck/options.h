@@ -1,10 +1,10 @@
 // The command line: with no argument, or with options of the run (--big,
-// --clear-after SECONDS, --log PATH, --no-log), the checker runs; --help,
-// --version and --word-list print a text and end; --key-codes, kept out of
-// --help, shows what the key decoder reads (key_codes.h); anything else is
-// refused. An option's value may also come in the same argument, "--log=PATH".
-// Reading it is pure, so that the program can answer before it opens the log
-// or touches the terminal.
+// --clear-after SECONDS, --confirm, --lock, --log PATH, --no-log), the checker
+// runs; --help, --version and --word-list print a text and end; --key-codes,
+// kept out of --help, shows what the key decoder reads (key_codes.h); anything
+// else is refused. An option's value may also come in the same argument,
+// "--log=PATH". Reading it is pure, so that the program can answer before it
+// opens the log or touches the terminal.
 #pragma once
 
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "zavcheck/prompts.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "zavcheck/text.h"
 
@@ -11,7 +12,6 @@ using console::Console;
 
 constexpr std::uint8_t ENTER = 13;
 constexpr std::uint8_t BACKSPACE = 8;
-constexpr std::uint8_t EXTENDED_KEY = 0;  // READKEY's lead-in for a key without a character
 
 std::uint32_t window_width(const Console& con) { return con.WINDMAXX() - con.WINDMINX() + 1; }
 
@@ -40,6 +40,10 @@ void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::
 
 }  // namespace
 
+std::uint32_t rows_taken(std::size_t length, std::uint32_t width) {
+  return static_cast<std::uint32_t>(length / width) + 1;
+}
+
 WrittenPrompt::WrittenPrompt(Console& con, std::string_view fixed)
     : con_(con), fixed_(fixed), width_(window_width(con)) {
   con_.write(fixed_);
@@ -49,37 +53,56 @@ void WrittenPrompt::draw() { draw_from(first_row()); }
 
 void WrittenPrompt::draw_on_cursor_row() { draw_from(con_.WHEREY()); }
 
+std::uint32_t WrittenPrompt::rows(std::uint32_t width) const {
+  return rows_taken(fixed_.size() + shown_typed().size(), width);
+}
+
 // With the cursor right after the text written from column 1 in a window
-// width_ columns wide: as the cursor leaves the last column at once, length /
-// width_ rows above its own. A row scrolled out above the window is gone: then
-// the window's top row.
+// width_ columns wide. A row scrolled out above the window is gone: then the
+// window's top row.
 std::uint32_t WrittenPrompt::first_row(std::size_t extra) const {
   const std::uint32_t last = con_.WHEREY();
-  const std::size_t above = (fixed_.size() + typed().size() + extra) / width_;
-  return last > above ? last - static_cast<std::uint32_t>(above) : 1;
+  const std::uint32_t above = rows_taken(fixed_.size() + shown_typed().size() + extra, width_) - 1;
+  return last > above ? last - above : 1;
 }
 
 void WrittenPrompt::draw_from(std::uint32_t first) {
-  rewrite(con_, fixed_, typed(), first);
+  rewrite(con_, fixed_, shown_typed(), first);
   width_ = window_width(con_);
 }
 
-LineEditor::LineEditor(Console& con) : WrittenPrompt(con, PROMPT) {}
-
-bool LineEditor::feed(std::uint8_t key) {
-  if (code_next_) {
-    code_next_ = false;
-  } else if (key == EXTENDED_KEY) {
-    code_next_ = true;
-  } else if (key == ENTER) {
-    stop();
-    return true;
-  } else if (key == BACKSPACE) {
-    rub_out();
-  } else if (is_line_character(key)) {
-    type(key);
+void WrittenPrompt::blank_rows() {
+  const std::uint32_t first = first_row();
+  for (std::uint32_t y = con_.WHEREY(); y > first; --y) {
+    blank_cursor_row(con_);
+    con_.GOTOXY(1, static_cast<std::uint8_t>(y - 1));
   }
-  return false;
+  blank_cursor_row(con_);
+}
+
+void WrittenPrompt::take_back_last() {
+  if (con_.WHEREX() > 1) {
+    con_.write("\b");
+    con_.CLREOL();
+  } else {  // the character stood on the row above: a text wrapped in a window made narrower
+    draw_from(first_row(1));
+  }
+}
+
+LineEditor::LineEditor(Console& con, std::string typed, bool bell_when_full)
+    : WrittenPrompt(con, PROMPT), typed_(std::move(typed)), bell_when_full_(bell_when_full) {
+  con_.write(typed_);
+}
+
+Fed LineEditor::feed(console::Key key) {
+  if (key.code) return Fed::MORE;
+  if (key.ch == ENTER) return Fed::DONE;
+  if (key.ch == BACKSPACE) {
+    rub_out();
+  } else if (is_line_character(key.ch)) {
+    type(key.ch);
+  }
+  return Fed::MORE;
 }
 
 std::string LineEditor::line() const {
@@ -92,7 +115,10 @@ std::string LineEditor::line() const {
 // every key: the window may have been made narrower since the line began.
 void LineEditor::type(std::uint8_t ch) {
   const std::int64_t limit = static_cast<std::int64_t>(con_.WINDMAXX()) - 8;
-  if (static_cast<std::int64_t>(typed_.size()) >= limit) return;
+  if (static_cast<std::int64_t>(typed_.size()) >= limit) {
+    if (bell_when_full_) con_.bell();
+    return;
+  }
   typed_ += static_cast<char>(ch);
   con_.write(std::string_view(&typed_.back(), 1));
 }
@@ -100,46 +126,16 @@ void LineEditor::type(std::uint8_t ch) {
 void LineEditor::rub_out() {
   if (typed_.empty()) return;
   typed_.pop_back();
-  if (con_.WHEREX() > 1) {
-    con_.write("\b");
-    con_.CLREOL();
-  } else {  // the character stood on the row above: a line wrapped in a window made narrower
-    draw_from(first_row(1));
-  }
-}
-
-// Every row of a line wrapped in a window made narrower, not just the last.
-void LineEditor::stop() {
-  const std::uint32_t first = first_row();
-  for (std::uint32_t y = con_.WHEREY(); y > first; --y) {
-    blank_cursor_row(con_);
-    con_.GOTOXY(1, static_cast<std::uint8_t>(y - 1));
-  }
-  blank_cursor_row(con_);
+  take_back_last();
 }
 
 ExitQuestion::ExitQuestion(Console& con) : WrittenPrompt(con, EXIT_QUESTION) {}
 
-bool ExitQuestion::feed(std::uint8_t key) {
-  if (!code_next_ && key == EXTENDED_KEY) {
-    code_next_ = true;
-    return false;
-  }
-  yes_ = !code_next_ && (key == 'y' || key == 'Y');
-  blank_cursor_row(con_);
-  return true;
+Fed ExitQuestion::feed(console::Key key) {
+  yes_ = key.is('y') || key.is('Y');
+  return Fed::DONE;
 }
 
-std::string GETLINE(Console& con, Keyboard& keyboard) {
-  LineEditor editor(con);
-  keyboard.serve(editor);
-  return editor.line();
-}
-
-bool ASKEXIT(Console& con, Keyboard& keyboard) {
-  ExitQuestion question(con);
-  keyboard.serve(question);
-  return question.yes();
-}
+void ExitQuestion::stop() { blank_cursor_row(con_); }
 
 }  // namespace zavcheck

@@ -301,7 +301,7 @@ TEST_F(ConsoleTest, ClreolBlanksFromCursorToWindowsRightEdgeCursorStays) {
   expect_shown();
 }
 
-Event key(std::uint8_t k) { return {Event::Type::KEY, k, {}}; }
+Event key(std::uint8_t k) { return {Event::Type::KEY, k, {}, {}}; }
 
 TEST_F(ConsoleTest, ReadkeyDeliversFedCharactersOneACall) {
   backend.feed("a\0H\r"sv);
@@ -311,6 +311,35 @@ TEST_F(ConsoleTest, ReadkeyDeliversFedCharactersOneACall) {
   EXPECT_EQ(con.READKEY(), key(13));
   EXPECT_THROW(con.READKEY(), OutOfKeys);
   EXPECT_EQ(row(1), "        ") << "nothing is echoed";
+}
+
+// READKEY's characters made whole keys: an extended code after its 0, even
+// one that is a character's code elsewhere (Tab 9, Backspace 8, 0 itself).
+TEST(KeyJoin, JoinsALeadIn0WithTheCodeAfterIt) {
+  struct Case {
+    std::string_view characters;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"a\t\b\r"sv, {Key{'a', {}}, Key{9, {}}, Key{8, {}}, Key{13, {}}}},
+      {"\0H"sv, {Key{0, 72}}},
+      {"\0\t\0\b"sv, {Key{0, 9}, Key{0, 8}}},
+      {"\0\0\0\0a"sv, {Key{0, 0}, Key{0, 0}, Key{'a', {}}}},
+  };
+  for (const Case& c : cases) {
+    KeyJoin join;
+    std::vector<Key> keys;
+    for (const char ch : c.characters) {
+      if (const auto key = join.take(static_cast<std::uint8_t>(ch))) keys.push_back(*key);
+    }
+    EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(c.characters);
+    EXPECT_FALSE(join.code_next());
+  }
+  KeyJoin half;
+  EXPECT_EQ(half.take(0), std::nullopt);
+  EXPECT_TRUE(half.code_next());
+  EXPECT_FALSE((Key{0, 'y'}).is('y')) << "an extended code is no character";
+  EXPECT_TRUE((Key{'y', {}}).is('y'));
 }
 
 TEST_F(ConsoleTest, CtrlLShowsTheScreenAgainAndIsNoKey) {
@@ -350,7 +379,7 @@ TEST_F(ConsoleTest, WhatIsDrawnIsShownOnceBeforeEachWait) {
 TEST_F(ConsoleTest, ADeadlineEndsTheWaitWhenItPasses) {
   using std::chrono::seconds;
   const Clock::time_point start = con.now();
-  const Event timeout{Event::Type::TIMEOUT, 0, {}};
+  const Event timeout{Event::Type::TIMEOUT, 0, {}, {}};
   backend.feed("a");
   backend.feed_quiet(seconds(3));
   backend.feed("b");
@@ -387,10 +416,18 @@ TEST_F(ConsoleTest, AResizeIsReportedWithTheNewSizeOnABlankConsole) {
   con.WINDOW(2, 2, 7, 4);
   con.GOTOXY(3, 2);
   con.TEXTCOLOR(YELLOW);
+  const Cell corner = con.grid().at(1, 1);
   backend.feed_resize({300, 3});
   backend.feed_resize({400, 3});  // still 255 wide: nothing to do
   backend.feed("k");
-  EXPECT_EQ(con.READKEY(), (Event{Event::Type::RESIZE, 0, {255, 3}}));
+  const Event resized = con.READKEY();
+  EXPECT_EQ(resized.type, Event::Type::RESIZE);
+  EXPECT_EQ(resized.size, (Point{255, 3}));
+  ASSERT_NE(resized.before, nullptr) << "the screen as it was, for the caller to keep rows of";
+  EXPECT_EQ(resized.before->grid.width(), SIZE.x);
+  EXPECT_EQ(resized.before->grid.at(1, 1), corner);
+  EXPECT_EQ(resized.before->window, (Window{2, 2, 7, 4}));
+  EXPECT_EQ(resized.before->cursor, (Point{4, 3}));
   EXPECT_EQ(con.WINDMAXX(), 255u);
   EXPECT_EQ(con.WINDMAXY(), 3u);
   EXPECT_EQ(con.cursor(), (Point{1, 1}));
@@ -432,10 +469,11 @@ TEST(ConsoleKeepRows, KeepsTheRowsNearestTheCursorFirst) {
     con.WINDOW(1, 2, 6, 6);
     con.GOTOXY(4, 4);
     backend.feed_resize({c.now.right, c.now.bottom});
-    ASSERT_EQ(con.READKEY().type, Event::Type::RESIZE);
+    const Event resized = con.READKEY();
+    ASSERT_EQ(resized.type, Event::Type::RESIZE);
     con.WINDOW(static_cast<std::uint8_t>(c.now.left), static_cast<std::uint8_t>(c.now.top),
                static_cast<std::uint8_t>(c.now.right), static_cast<std::uint8_t>(c.now.bottom));
-    con.keep_rows();
+    con.keep_rows(*resized.before);
     con.present();
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const std::uint32_t y = c.now.top + static_cast<std::uint32_t>(i);

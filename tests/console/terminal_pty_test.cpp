@@ -286,7 +286,7 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
 void show_then_report_until_a_key(const Grid& grid, Point cursor, int report) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   terminal.show(grid, cursor);
-  for (Event event{Event::Type::RESIZE, 0, {}}; event.type != Event::Type::KEY;) {
+  for (Event event{Event::Type::RESIZE, 0, {}, {}}; event.type != Event::Type::KEY;) {
     event = terminal.read_key(std::nullopt);
     report_key(report, event);
   }

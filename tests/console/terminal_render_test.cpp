@@ -106,6 +106,7 @@ class EmulatedTerminal final : public Backend {
   Clock::time_point now() override { return {}; }
   Event read_key(Deadline /*deadline*/) override { throw std::logic_error("no keys here"); }
   void redraw() override { emulator_.feed(renderer_.redraw()); }
+  void bell() override { emulator_.feed("\a"); }
 
   void show(const Grid& grid, Point cursor) override {
     emulator_.feed(renderer_.frame(grid, cursor));

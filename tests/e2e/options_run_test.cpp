@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
 
@@ -24,13 +23,13 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", common::EXIT_DONE},
-      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", common::EXIT_DONE},
-      {{"--version"}, "zavcheck ", common::EXIT_DONE},
-      {{"--bogus"}, "zavcheck: unknown option '--bogus'", common::EXIT_CANNOT_START},
+      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
+      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
+      {{"--version"}, "zavcheck ", 0},
+      {{"--bogus"}, "zavcheck: unknown option '--bogus'", 2},
       {{"--big", "--clear-after", "0"},
-       "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", common::EXIT_CANNOT_START},
-      {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", common::EXIT_CANNOT_START},
+       "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", 2},
+      {{"\x1b[?1049h"}, "zavcheck: unexpected argument '\\x1b[?1049h'", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

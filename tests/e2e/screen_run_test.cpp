@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "banner_band.h"
 #include "log_records.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
@@ -32,16 +32,16 @@ const std::string EXIT_QUESTION = "Do you want to end the program? ('y' for yes,
 // What the shell showed before the program started, its cursor after "$ ".
 const std::string SHELL_SCREEN = "\x1b[32mearlier output\x1b[0m\r\nmore of it\r\n$ ";
 
-// The band (rows 1 to 3) as a run started at that size draws it.
+// The band (rows 1 to 3) as the program draws it at that width (banner_band.h):
+// the banner yellow (14) on blue (1), the blank cells light grey (7) on blue.
 void expect_band_as_started(const Screen& now) {
-  TempDir dir;
-  PtySession started(zavcheck_in(dir, now.cols(), now.rows()));
-  ASSERT_TRUE(started.wait_until([](const Screen& s) { return s.contains("check>"); }, "the prompt"));
-  const Screen want = started.screen();
+  const test_support::Band& band = test_support::band_at(static_cast<std::uint32_t>(now.cols()));
   for (int y = 1; y <= 3; ++y) {
-    EXPECT_EQ(now.row(y), want.row(y)) << "row " << y << "\n" << now.dump();
-    EXPECT_EQ(now.fg_row(y), want.fg_row(y)) << "row " << y;
-    EXPECT_EQ(now.bg_row(y), want.bg_row(y)) << "row " << y;
+    EXPECT_EQ(now.row(y), band.rows[y - 1]) << "row " << y << "\n" << now.dump();
+    std::string fg = band.colours[y - 1];
+    for (char& c : fg) c = c == 'y' ? 'E' : '7';
+    EXPECT_EQ(now.fg_row(y), fg) << "row " << y;
+    EXPECT_EQ(now.bg_row(y), std::string(static_cast<std::size_t>(now.cols()), '1')) << "row " << y;
   }
 }
 
@@ -165,7 +165,7 @@ TEST(ScreenRun, ResizedAtTheExitQuestionAndInTheAlert) {
     expect_work_area(s, {"", "ALERT! Unable to write to the log file. Please run ZAVcheck in",
                          "a folder where you have write access. Press any key to quit.", reason});
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(2));
   }
 }
 
@@ -279,7 +279,7 @@ TEST(ScreenRun, TheShellsScreenIsGivenBackOnEveryWayOut) {
     PtySession run(options);
     ASSERT_TRUE(run.wait_for_text(4, "check> "));
     run.send("cat\r");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(217));
     const Screen s = run.screen();
     expect_shell_screen(s);
     EXPECT_TRUE(s.contains("zavcheck: cannot write to the log file")) << s.dump();

@@ -1,17 +1,19 @@
-// The line editor and the exit question, fed the events of the in-memory
-// console one at a time, with any screen, any keys and any changes of size.
-// The first three bytes pick the screen's width and height (1 to 255 each) and
-// the top row of the work area, the active window from there to the bottom
-// over the whole width, as the checking loop has it; the rest are the
+// The line editor, the exit question and the confirmation of --confirm, fed
+// the events of the in-memory console one at a time, with any screen, any
+// keys and any changes of size. The first three bytes pick the screen's width
+// and height (1 to 255 each) and the top row of the work area, the active
+// window from there to the bottom over the whole width, as the checking loop
+// has it; the fourth the options (bit 0 --confirm, bit 1 --big); the rest are the
 // characters READKEY returns, except that RESIZE_MARK and the two bytes after
 // it change the screen's size (the work area then laid out again as the
 // program does, its rows kept). The loop runs as the program's does until the
 // keys run out. Checked: every line is normalised (a to z and single spaces,
 // no space at either end) and no longer than the widest WINDMAXX - 8 while it
-// was typed; the line editor is done only on Enter; after the line editor and
-// the exit question the cursor is at column 1 of a blank row and nothing
-// outside the window has changed; on every show (before each wait for a key)
-// the cursor is inside the window and the grid has the screen's size.
+// was typed; the line editor is done only on Enter, the confirmation only on
+// Tab or Backspace; after each prompt the cursor is at column 1 of a blank row
+// and nothing outside the window has changed; on every show (before each
+// wait for a key) the cursor is inside the window and the grid has the
+// screen's size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "console/console.h"
 #include "console/memory_backend.h"
+#include "zavcheck/confirm.h"
 #include "zavcheck/prompts.h"
 
 namespace {
@@ -53,6 +56,7 @@ class CheckedScreen final : public console::Backend {
     return event;
   }
   void redraw() override { memory_.redraw(); }
+  void bell() override { memory_.bell(); }
   std::size_t keys_read() const { return keys_read_; }
   // The widest the screen has been since the last call.
   std::uint32_t take_widest() {
@@ -116,6 +120,14 @@ std::size_t after_enter(std::string_view keys, std::size_t at) {
   return at + 1;
 }
 
+// Where the keys after the first Tab or Backspace from `at` begin, the keys
+// that judge or send back a line to be confirmed; an extended key's code is
+// neither. Beyond the end when there is none.
+std::size_t after_judgement(std::string_view keys, std::size_t at) {
+  while (at < keys.size() && keys[at] != '\t' && keys[at] != '\b') at = after_key(keys, at);
+  return at + 1;
+}
+
 // The window spans the width; above it the screen stays as it started. Nothing
 // writes there, so a cell changed by mistake stays changed until looked at.
 void check_above_window(CheckedScreen& screen, Console& con) {
@@ -145,16 +157,18 @@ void check_after_prompt(CheckedScreen& screen, Console& con) {
 // resize lays the screen out as the program does: the work area from `top`
 // (or the screen's last row) down, keeping its rows; then the prompt draws
 // itself again.
-void serve(Console& con, std::uint32_t top, zavcheck::Prompt& prompt) {
+template <class AnyPrompt>
+void serve(Console& con, std::uint32_t top, AnyPrompt& prompt) {
+  console::KeyJoin keys;
   for (;;) {
     const console::Event event = con.READKEY();
     if (event.type == console::Event::Type::RESIZE) {
       const auto right = static_cast<std::uint8_t>(con.WINDMAXX());
       const auto bottom = static_cast<std::uint8_t>(con.WINDMAXY());
       con.WINDOW(1, static_cast<std::uint8_t>(std::min<std::uint32_t>(top, bottom)), right, bottom);
-      con.keep_rows();
+      con.keep_rows(*event.before);
       prompt.draw();
-    } else if (prompt.feed(event.key)) {
+    } else if (const auto key = keys.take(event.key); key && prompt.feed(*key) == zavcheck::Fed::DONE) {
       return;
     }
   }
@@ -163,11 +177,13 @@ void serve(Console& con, std::uint32_t top, zavcheck::Prompt& prompt) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   const std::uint32_t width = 1u + data[0] % 255u;
   const std::uint32_t height = 1u + data[1] % 255u;
   const std::uint32_t top = 1u + data[2] % height;
-  const std::string_view input(reinterpret_cast<const char*>(data + 3), size - 3);
+  const bool confirm = (data[3] & 1) != 0;
+  const bool big = (data[3] & 2) != 0;
+  const std::string_view input(reinterpret_cast<const char*>(data + 4), size - 4);
 
   CheckedScreen screen({width, height});
   Console con(screen);
@@ -189,22 +205,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto keys_read = [&] { return screen.keys_read(); };
   std::size_t at = 0;  // where the next prompt's keys start
+  std::string typed;  // a line sent back to be changed
+  std::uint32_t widest = 0;  // the widest the screen has been while the line was typed
   try {
     for (;;) {
-      screen.take_widest();
-      zavcheck::LineEditor editor(con);
+      if (typed.empty()) {
+        screen.take_widest();
+        widest = 0;
+      }
+      zavcheck::LineEditor editor(con, typed, confirm);
       serve(con, top, editor);
+      editor.stop();
       const std::string line = editor.line();
       check(keys_read() == after_enter(keys, at), "the line editor not done on the first Enter");
       at = keys_read();
-      check_line(line, screen.take_widest());
+      widest = std::max(widest, screen.take_widest());
+      check_line(line, widest);
       check_after_prompt(screen, con);
+      typed.clear();
       if (line.empty()) {
         zavcheck::ExitQuestion question(con);
         serve(con, top, question);  // the answer does not end this loop: the keys do
+        question.stop();
         check(keys_read() == after_answer(keys, at), "the exit question not answered by exactly one key");
         at = keys_read();
         check_after_prompt(screen, con);
+      } else if (confirm) {
+        zavcheck::Confirmation confirmation(con, line, big);
+        serve(con, top, confirmation);
+        check(keys_read() == after_judgement(keys, at), "the confirmation not done on the first Tab or Backspace");
+        at = keys_read();
+        confirmation.stop();
+        check_after_prompt(screen, con);
+        if (confirmation.judged()) {
+          con.writeln(line);
+        } else {
+          typed = editor.typed();  // the next editor starts with it
+        }
       } else {
         con.writeln(line);  // the verdict's place: the next prompt starts a row below
       }

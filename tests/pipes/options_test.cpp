@@ -28,7 +28,6 @@ using test_support::TempDir;
 using common::EXIT_CANNOT_START;
 using common::EXIT_DONE;
 using common::EXIT_FATAL;
-using common::EXIT_SOME_BAD;
 
 std::string refused(const std::string& problem) {
   return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
@@ -225,12 +224,12 @@ TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
   TempDir plain_dir;
   TempDir with_dir;
   const Finished plain = run_program(plain_dir, input);
-  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5"});
+  const Finished with = run_program(with_dir, input, false, {"--big", "--clear-after", "5", "--confirm", "--lock"});
   EXPECT_EQ(with.out, plain.out);
   EXPECT_EQ(with.out, "GOOD   cat dog\n\n BAD   xyzzy cat\nGOOD   dog\n");
   EXPECT_EQ(with.err, plain.err);
   EXPECT_EQ(with.status, plain.status);
-  EXPECT_EQ(with.status, EXIT_SOME_BAD);
+  EXPECT_EQ(with.status, 1);
   EXPECT_EQ(test_support::log_records(test_support::read_file(with_dir / "zavcheck.log")),
             test_support::log_records(test_support::read_file(plain_dir / "zavcheck.log")));
 }

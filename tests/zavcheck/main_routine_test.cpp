@@ -4,15 +4,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "banner_band.h"
 #include "console_fixture.h"
 #include "files.h"
+#include "log_records.h"
 #include "zavcheck/check_log.h"
 #include "temp_dir.h"
 #include "zavcheck/about.h"
@@ -201,7 +201,7 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 
   Session ended;
   std::filesystem::create_directory(ended.dir / "zavcheck.log");
-  EXPECT_EQ(ended.run("x"), common::EXIT_CANNOT_START);  // any one key
+  EXPECT_EQ(ended.run("x"), 2);  // any one key
   EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
   EXPECT_TRUE(std::filesystem::is_directory(ended.dir / "zavcheck.log"));
@@ -209,29 +209,20 @@ TEST(MainRoutine, ALogThatCannotBeOpenedShowsTheAlertWithItsReasonAndEndsWith2) 
 
 // ---- A screen that changes size while the program waits for a key -----------
 
-// The band as a run started at that size draws it: the banner centred across
-// the width in a field of one column less, by the rules of the start.
+// The band at the new size as the program draws it (banner_band.h).
 void expect_laid_out(const Session& session, Point size) {
   const auto& shown = session.screen.shown();
   ASSERT_EQ((Point{shown.width(), shown.height()}), size);
   if (size.y <= 3) return;  // no band: the run goes on inside rows 1 to 3
-  // The instruction line where it is centred, by the width.
-  const std::map<std::uint32_t, std::string> centred_instructions = {
-      {80, INSTRUCTIONS + spaces(2)},
-      {90, spaces(5) + INSTRUCTIONS + spaces(7)},
-      {120, spaces(20) + INSTRUCTIONS + spaces(22)},
-  };
-  if (const auto row = centred_instructions.find(size.x); row != centred_instructions.end()) {
-    EXPECT_EQ(session.screen.row(3), row->second);
-  } else {
-    EXPECT_LE(size.x, INSTRUCTIONS.size() + 1) << "a width without its row";
-  }
-  Session started(size);
-  started.run_until_out_of_keys("");
+  const test_support::Band& band = test_support::band_at(size.x);
   for (std::uint32_t y = 1; y <= 3; ++y) {
+    EXPECT_EQ(session.screen.row(y), band.rows[y - 1]) << "row " << y;
+    std::string colours;
     for (std::uint32_t x = 1; x <= size.x; ++x) {
-      ASSERT_EQ(session.screen.cell(x, y), started.screen.cell(x, y)) << "column " << x << ", row " << y;
+      const std::uint8_t attr = session.screen.cell(x, y).attr;
+      colours += attr == BANNER ? 'y' : attr == BAND ? '.' : '?';
     }
+    EXPECT_EQ(colours, band.colours[y - 1]) << "row " << y;
   }
 }
 
@@ -340,7 +331,7 @@ TEST(MainRoutine, AResizeAtTheExitQuestionShowsItAgain) {
   ended.screen.backend.feed("cat\r\r");
   ended.screen.backend.feed_resize({40, 12});
   ended.screen.backend.feed_resize({80, 25});
-  EXPECT_EQ(ended.run("y"), common::EXIT_DONE);
+  EXPECT_EQ(ended.run("y"), 0);
   for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
 }
 
@@ -356,7 +347,7 @@ TEST(MainRoutine, AResizeInTheAlertShowsItAgainAndTheKeyStillEnds) {
   Session small;
   std::filesystem::create_directory(small.dir / "zavcheck.log");
   small.screen.backend.feed_resize({70, 5});  // two rows of work area: the last two of the alert
-  EXPECT_EQ(small.run("q"), common::EXIT_CANNOT_START);
+  EXPECT_EQ(small.run("q"), 2);
   EXPECT_EQ(small.screen.backend.keys_left(), 0u);
 }
 
@@ -381,7 +372,7 @@ TEST(MainRoutine, NothingAboutAResizeReachesTheLog) {
   session.screen.backend.feed_resize({40, 10});
   session.screen.backend.feed("\r");
   session.screen.backend.feed_resize({100, 30});
-  EXPECT_EQ(session.run("n\ry"), common::EXIT_DONE);
+  EXPECT_EQ(session.run("n\ry"), 0);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
@@ -451,12 +442,13 @@ TEST(MainRoutine, WithoutClearAfterTheVerdictStays) {
 
 TEST(MainRoutine, ClearingAVerdictLeavesTheLogAlone) {
   Session session;
-  session.options = {std::chrono::seconds(1), true};
+  session.options.clear_after = std::chrono::seconds(1);
+  session.options.big = true;
   session.screen.backend.feed("cat\r");
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
   session.screen.backend.feed("\r");
   session.screen.backend.feed_quiet(std::chrono::seconds(2));
-  EXPECT_EQ(session.run("y"), common::EXIT_DONE);
+  EXPECT_EQ(session.run("y"), 0);
   const std::string log = session.logged();
   EXPECT_EQ(log.size(), TIME_STAMP_WIDTH + std::string("GOOD   cat\r\n").size()) << log;
 }
@@ -496,37 +488,126 @@ void expect_big_word(const Session& session, const std::vector<std::string>& wor
   }
 }
 
-TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersCentred) {
+// The work area from row 4 to the bottom as the players see it: '#' for a
+// painted cell, else the cell's character; each row without its trailing spaces.
+std::vector<std::string> work_area(const Session& session) {
+  std::vector<std::string> rows;
+  const console::Grid& shown = session.screen.shown();
+  for (std::uint32_t y = 4; y <= shown.height(); ++y) {
+    std::string row;
+    for (std::uint32_t x = 1; x <= shown.width(); ++x) {
+      const console::Cell& cell = shown.at(x, y);
+      row += (cell.attr & 0x80) != 0 ? '#' : static_cast<char>(cell.ch);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows of a large word from column `left`, as work_area shows them.
+std::vector<std::string> from_column(const std::vector<std::string>& word, std::size_t left) {
+  std::vector<std::string> rows;
+  for (const std::string& row : word) {
+    std::string shifted = spaces(left - 1) + row;
+    shifted.erase(shifted.find_last_not_of(' ') + 1);
+    rows.push_back(shifted);
+  }
+  return rows;
+}
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> rows;
+  for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+// GOOD and BAD at scale 2 and 3: each row of dots `scale` rows tall (shown once
+// here), each dot twice `scale` cells wide.
+const std::vector<std::string> BIG_GOOD_2 = {
+    "    ################        ############            ############        ################    ",
+    "####                    ####            ####    ####            ####    ####            ####",
+    "####    ############    ####            ####    ####            ####    ####            ####",
+    "####            ####    ####            ####    ####            ####    ####            ####",
+    "    ############            ############            ############        ################    ",
+};
+const std::vector<std::string> BIG_GOOD_3 = {
+    "      ########################            ##################                  ##################            ########################      ",
+    "######                              ######                  ######      ######                  ######      ######                  ######",
+    "######      ##################      ######                  ######      ######                  ######      ######                  ######",
+    "######                  ######      ######                  ######      ######                  ######      ######                  ######",
+    "      ##################                  ##################                  ##################            ########################      ",
+};
+const std::vector<std::string> BIG_BAD_3 = {
+    "########################                  ##################            ########################      ",
+    "######                  ######      ######                  ######      ######                  ######",
+    "########################            ##############################      ######                  ######",
+    "######                  ######      ######                  ######      ######                  ######",
+    "########################            ######                  ######      ########################      ",
+};
+
+// Each row `times` over.
+std::vector<std::string> tall(const std::vector<std::string>& rows, std::size_t times) {
+  std::vector<std::string> taller;
+  for (const std::string& row : rows) taller.insert(taller.end(), times, row);
+  return taller;
+}
+
+// `rows`, then blank rows down to the bottom of a screen `height` rows high.
+std::vector<std::string> to_the_bottom(std::vector<std::string> rows, std::uint32_t height) {
+  rows.resize(height - 3);
+  return rows;
+}
+
+TEST(MainRoutine, BigShowsTheVerdictAloneInLargeLettersScaledToTheWindow) {
   struct Case {
     const char* name;
     Point size;
     std::string keys;
-    const std::vector<std::string>* word;
-    std::uint32_t left;
+    std::vector<std::string> rows;  // from row 4, as work_area shows them
     std::uint8_t paint;
     std::string line;
     std::uint8_t colour;
   };
   const std::vector<Case> cases = {
-      {"GOOD, 80 columns", {80, 25}, "cat dog\r", &BIG_GOOD, 18, GOOD_PAINT, "GOOD   cat dog", GOOD_COLOUR},
-      {"BAD, 80 columns", {80, 25}, "cat xyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   cat xyzzy", BAD_COLOUR},
-      {"GOOD, as narrow and low as it fits", {46, 11}, "cat\r", &BIG_GOOD, 1, GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
-      {"BAD, 35 columns", {35, 11}, "xyzzy\r", &BIG_BAD, 1, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
-      {"BAD, 120 columns", {120, 30}, "xyzzy\r", &BIG_BAD, 44, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
-      {"only the newest verdict", {80, 25}, "cat\rxyzzy\r", &BIG_BAD, 24, BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"GOOD, 80x25: scale 1", {80, 25}, "cat dog\r",
+       joined({from_column(BIG_GOOD, 18), {"", "GOOD   cat dog", "check> ca"}}), GOOD_PAINT, "GOOD   cat dog",
+       GOOD_COLOUR},
+      {"BAD, 80x24", {80, 24}, "cat xyzzy\r",
+       joined({from_column(BIG_BAD, 24), {"", " BAD   cat xyzzy", "check> ca"}}), BAD_PAINT, " BAD   cat xyzzy",
+       BAD_COLOUR},
+      // At 46 columns the exit question a blank line brings takes two rows.
+      {"GOOD, as narrow and low as it fits", {46, 12}, "cat\r",
+       joined({from_column(BIG_GOOD, 1), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat", GOOD_COLOUR},
+      {"BAD at the same size", {46, 12}, "xyzzy\r", joined({from_column(BIG_BAD, 7), {"", " BAD   xyzzy", "check> ca"}}),
+       BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
+      {"GOOD, 160x50: scale 3", {160, 50}, "cat\r",
+       joined({from_column(tall(BIG_GOOD_3, 3), 12), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat",
+       GOOD_COLOUR},
+      {"BAD, 160x50: scale 3", {160, 50}, "xyzzy\r",
+       joined({from_column(tall(BIG_BAD_3, 3), 30), {"", " BAD   xyzzy", "check> ca"}}), BAD_PAINT, " BAD   xyzzy",
+       BAD_COLOUR},
+      {"160x20: scale 2, as the rows allow", {160, 20}, "cat\r",
+       joined({from_column(tall(BIG_GOOD_2, 2), 35), {"", "GOOD   cat", "check> ca"}}), GOOD_PAINT, "GOOD   cat",
+       GOOD_COLOUR},
+      {"only the newest verdict", {80, 25}, "cat\rxyzzy\r",
+       joined({from_column(BIG_BAD, 24), {"", " BAD   xyzzy", "check> ca"}}), BAD_PAINT, " BAD   xyzzy", BAD_COLOUR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session session(c.size);
     session.options.big = true;
     session.run_until_out_of_keys(c.keys + "ca");
-    expect_big_word(session, *c.word, c.left, c.paint);
-    EXPECT_EQ(session.screen.text(9), "");
-    EXPECT_EQ(session.screen.text(10), c.line);
-    session.expect_row_colour(10, 1, static_cast<std::uint32_t>(c.line.size()), c.colour);
-    EXPECT_EQ(session.screen.text(11), "check> ca");
-    EXPECT_EQ(session.screen.cursor(), (Point{10, 11}));
-    for (std::uint32_t y = 12; y <= c.size.y; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, c.size.y));
+    const auto line_row = static_cast<std::uint32_t>(c.rows.size()) + 2;  // the verdict line's row on the screen
+    session.expect_row_colour(line_row, 1, static_cast<std::uint32_t>(c.line.size()), c.colour);
+    EXPECT_EQ(session.screen.cursor(), (Point{10, line_row + 1}));
+    for (std::uint32_t y = 4; y < line_row - 1; ++y) {
+      for (std::uint32_t x = 1; x <= c.size.x; ++x) {
+        const std::uint8_t attr = session.screen.cell(x, y).attr;
+        ASSERT_TRUE(attr == WORK || attr == c.paint) << "column " << x << ", row " << y;
+      }
+    }
   }
 }
 
@@ -540,7 +621,7 @@ TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
   };
   const std::vector<Case> cases = {
       {"GOOD one column too narrow", {45, 25}, "cat\r"},
-      {"BAD one column too narrow", {33, 25}, "xyzzy\r"},
+      {"BAD where GOOD is one column too narrow", {45, 25}, "xyzzy\r"},
       {"one row too low", {80, 10}, "cat\r"},
       {"no work area", {80, 3}, "cat\r"},
   };
@@ -576,11 +657,81 @@ TEST(MainRoutine, BigFallsBackToTheVerdictLineWhereTheLettersDoNotFit) {
   EXPECT_EQ(wide_again.screen.text(10), "GOOD   cat");
   EXPECT_EQ(wide_again.screen.text(11), "check> dog");
   EXPECT_EQ(wide_again.screen.cursor(), (Point{11, 11}));
+
+  Session larger;
+  larger.options.big = true;
+  larger.screen.backend.feed("cat\rdo");
+  larger.screen.backend.feed_resize({160, 50});
+  larger.run_until_out_of_keys("");
+  EXPECT_EQ(work_area(larger),
+            to_the_bottom(joined({from_column(tall(BIG_GOOD_3, 3), 12), {"", "GOOD   cat", "check> do"}}), 50));
+}
+
+// The large word stays whole or is not drawn: the rows counted for the verdict
+// line, the prompt and the exit question a blank line brings are the rows they
+// take at the window's width, wrapped as the console wraps them.
+TEST(MainRoutine, BigLettersAreShownWholeOrNotAtAll) {
+  const std::string q1 = "Do you want to end the program? ('y' for yes, any";
+  const std::string q2 = "other key for no)";
+  const std::string long_line = "cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat";
+  struct Case {
+    const char* what;
+    Point size;
+    std::vector<std::variant<std::string, Point>> steps;
+    std::vector<std::string> rows;  // from row 4 to the bottom
+  };
+  const Case cases[] = {
+      {"the exit question wraps at 50 columns: no room for the letters at 11 rows",
+       {50, 11},
+       {"cat dog\r\r"},
+       {"GOOD   cat dog", q1, q2, "", "", "", "", ""}},
+      {"one row more: the letters, the verdict line and the question wrapped",
+       {50, 12},
+       {"cat dog\r\r"},
+       joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", q1, q2}})},
+      {"answered no, then asked again: the question starts on the same row",
+       {50, 12},
+       {"cat dog\r\rn\r"},
+       joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", q1, q2}})},
+      {"the question on one row at 68 columns",
+       {68, 11},
+       {"cat dog\r\r"},
+       joined({from_column(BIG_GOOD, 12), {"", "GOOD   cat dog", QUESTION}})},
+      {"a prompt that wraps after the window is made narrower",
+       {80, 11},
+       {"cat dog\r" + std::string(65, 'a'), Point{70, 11}},
+       {"GOOD   cat dog", "check> " + std::string(63, 'a'), "aa", "", "", "", "", ""}},
+      {"a verdict line that wraps after the window is made narrower",
+       {80, 11},
+       {long_line + "\r", Point{70, 11}},
+       {"GOOD   cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat", " cat cat", "check>", "", "",
+        "", "", ""}},
+      {"the same with a row more: the letters above the two rows",
+       {80, 12},
+       {long_line + "\r", Point{70, 12}},
+       joined({from_column(BIG_GOOD, 13),
+               {"", "GOOD   cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat cat", " cat cat", "check>"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(c.size);
+    session.options.big = true;
+    for (const auto& step : c.steps) {
+      if (const auto* keys = std::get_if<std::string>(&step)) {
+        session.screen.backend.feed(*keys);
+      } else {
+        session.screen.backend.feed_resize(std::get<Point>(step));
+      }
+    }
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), c.rows);
+  }
 }
 
 TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
   Session session;
-  session.options = {std::chrono::seconds(10), true};
+  session.options.clear_after = std::chrono::seconds(10);
+  session.options.big = true;
   session.screen.backend.feed("cat\rdo");
   session.screen.backend.feed_quiet(std::chrono::seconds(10));
   session.screen.backend.feed_resize({60, 20});  // after the clear: nothing comes back
@@ -589,6 +740,316 @@ TEST(MainRoutine, BigLettersGoWithTheRestWhenTheTimeIsUp) {
   for (std::uint32_t y = 5; y <= 20; ++y) EXPECT_EQ(session.screen.text(y), "") << y;
   session.expect_row_colour(5, 1, 60, WORK);
   EXPECT_EQ(session.screen.cursor(), (Point{10, 4}));
+}
+
+
+// ---- --confirm: the other player judges ---------------------------------------
+
+const std::string CHECK_THE_SPELLING = "Other player, check the spelling: TAB to judge, BACKSPACE to change the line.";
+constexpr std::uint8_t CAPITALS = 0x0F;      // white on black
+constexpr std::uint8_t CAPITALS_PAINT = 0xFF;  // white on bright white
+
+// Keys, sizes the window takes and quiet times, in order.
+using Step = std::variant<std::string, Point, std::chrono::milliseconds>;
+
+void feed_steps(Session& session, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (const auto* keys = std::get_if<std::string>(&step)) {
+      session.screen.backend.feed(*keys);
+    } else if (const auto* size = std::get_if<Point>(&step)) {
+      session.screen.backend.feed_resize(*size);
+    } else {
+      session.screen.backend.feed_quiet(std::get<std::chrono::milliseconds>(step));
+    }
+  }
+}
+
+std::vector<std::string> records(const Session& session) {
+  if (!std::filesystem::exists(session.dir / "zavcheck.log")) return {};
+  return test_support::log_records(session.logged());
+}
+
+TEST(MainRoutine, ConfirmShowsTheLineInCapitalsUntilTabJudgesIt) {
+  using namespace std::string_literals;
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+    Point cursor;
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {"the capitals and the line for the other player; no record yet", {"cat dog\r"},
+       {"CAT DOG", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"Tab judges: the verdict where the line was typed", {"cat dog\r\t"}, {"GOOD   cat dog", "check>"}, {8, 5},
+       {"GOOD   cat dog"}},
+      {"no other key is taken, an extended Tab or Backspace neither", {"cat xyzzy\ry\r x\x1b\0\t\0\b"s},
+       {"CAT XYZZY", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"Backspace: the line back as typed", {"Cat  dog\r\b"}, {"check> Cat  dog"}, {16, 4}, {}},
+      {"changed, then judged", {"Cat  dog\r\bs\r\t"}, {"GOOD   cat dogs", "check>"}, {8, 5}, {"GOOD   cat dogs"}},
+      {"a blank line asks at once", {"  \r"}, {QUESTION}, {68, 4}, {}},
+      {"below the verdicts before", {"cat\r\txyzzy\r\tdog\r"}, {"GOOD   cat", " BAD   xyzzy", "DOG", CHECK_THE_SPELLING},
+       {78, 7}, {"GOOD   cat", " BAD   xyzzy*"}},
+      {"Ctrl+L shows it again and judges nothing", {"cat\r\x0c"}, {"CAT", CHECK_THE_SPELLING}, {78, 5}, {}},
+      {"a resize keeps it among the rows kept, wrapped",
+       {"cat\r\tdog\r", Point{40, 12}},
+       {"GOOD   cat", "DOG", CHECK_THE_SPELLING.substr(0, 40), CHECK_THE_SPELLING.substr(40)}, {38, 7},
+       {"GOOD   cat"}},
+      {"and judged after it, every row of it blanked",
+       {"cat\r\tdog\r", Point{40, 12}, "\t"}, {"GOOD   cat", "GOOD   dog", "check>"}, {8, 6},
+       {"GOOD   cat", "GOOD   dog"}},
+      {"--clear-after: the verdict before goes, the capitals move up and wait",
+       {"cat\r\tdog\r", seconds(10), seconds(3600)}, {"DOG", CHECK_THE_SPELLING}, {78, 5}, {"GOOD   cat"}},
+      {"and the time counts from the verdict",
+       {"cat\r\tdog\r", seconds(3600), "\t", seconds(9)}, {"GOOD   dog", "check>"}, {8, 5},
+       {"GOOD   cat", "GOOD   dog"}},
+      {"which then goes", {"cat\r\tdog\r", seconds(3600), "\t", seconds(10)}, {"check>"}, {8, 4},
+       {"GOOD   cat", "GOOD   dog"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.confirm = true;
+    session.options.clear_after = seconds(10);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    const std::uint32_t height = session.screen.shown().height();
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, height));
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+    EXPECT_EQ(records(session), c.logged);
+    EXPECT_EQ(session.screen.backend.bells(), 0);
+    for (std::uint32_t y = 4; y <= height; ++y) {
+      if (session.screen.text(y).starts_with("CAT") || session.screen.text(y) == "DOG") {
+        session.expect_row_colour(y, 1, static_cast<std::uint32_t>(session.screen.text(y).size()), CAPITALS);
+      }
+    }
+  }
+}
+
+// The capitals' large letters at scale 1 and 2.
+const std::vector<std::string> BIG_CAT = {
+    "  ########    ######    ##########",
+    "##          ##      ##      ##    ",
+    "##          ##########      ##    ",
+    "##          ##      ##      ##    ",
+    "  ########  ##      ##      ##    ",
+};
+const std::vector<std::string> BIG_DOG = {
+    "########      ######      ########",
+    "##      ##  ##      ##  ##        ",
+    "##      ##  ##      ##  ##  ######",
+    "##      ##  ##      ##  ##      ##",
+    "########      ######      ######  ",
+};
+const std::vector<std::string> BIG_CAT_2 = {
+    "    ################        ############        ####################",
+    "####                    ####            ####            ####        ",
+    "####                    ####################            ####        ",
+    "####                    ####            ####            ####        ",
+    "    ################    ####            ####            ####        ",
+};
+const std::vector<std::string> BIG_DOG_2 = {
+    "################            ############            ################",
+    "####            ####    ####            ####    ####                ",
+    "####            ####    ####            ####    ####    ############",
+    "####            ####    ####            ####    ####            ####",
+    "################            ############            ############    ",
+};
+
+// With --big the capitals are alone in the work area, large where they fit:
+// words whole, as many to a band as fit, as large as the window allows.
+TEST(MainRoutine, ConfirmWithBigShowsTheWordsInLargeLetters) {
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+  };
+  const Case cases[] = {
+      {"two bands at 80 columns, the verdict before gone",
+       {"xyzzy\r\tcat dog\r"},
+       joined({from_column(BIG_CAT, 24), {""}, from_column(BIG_DOG, 24), {"", "CAT DOG", CHECK_THE_SPELLING}})},
+      {"a word wider than the window: the capitals alone", {"catsxyz\r"}, {"CATSXYZ", CHECK_THE_SPELLING}},
+      {"a resize chooses again: scale 2 at 100 by 30",
+       {"cat dog\r", Point{100, 30}},
+       joined({from_column(tall(BIG_CAT_2, 2), 17), {"", ""}, from_column(tall(BIG_DOG_2, 2), 17),
+               {"", "CAT DOG", CHECK_THE_SPELLING}})},
+      {"and none at 30 columns",
+       {"cat dog\r", Point{30, 25}},
+       {"CAT DOG", CHECK_THE_SPELLING.substr(0, 30), CHECK_THE_SPELLING.substr(30, 30), CHECK_THE_SPELLING.substr(60)}},
+      {"Tab: the large verdict", {"cat dog\r\t"},
+       joined({from_column(BIG_GOOD, 18), {"", "GOOD   cat dog", "check>"}})},
+      {"Backspace: the line alone, the verdict before not brought back", {"xyzzy\r\tcat dog\r\b"}, {"check> cat dog"}},
+      {"one word: scale 2; --clear-after: the confirmation waits", {"xyzzy\r\tcat\r", seconds(3600)},
+       joined({from_column(tall(BIG_CAT_2, 2), 7), {"", "CAT", CHECK_THE_SPELLING}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.confirm = true;
+    session.options.big = true;
+    session.options.clear_after = seconds(10);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, session.screen.shown().height()));
+    for (std::uint32_t y = 4; y <= session.screen.shown().height(); ++y) {
+      for (std::uint32_t x = 1; x <= session.screen.shown().width(); ++x) {
+        const std::uint8_t attr = session.screen.cell(x, y).attr;
+        if ((attr & 0x80) != 0) {
+          ASSERT_TRUE(attr == CAPITALS_PAINT || attr == GOOD_PAINT) << "column " << x << ", row " << y;
+        }
+      }
+    }
+  }
+}
+
+// A space or letter refused because the line is full rings the bell with
+// --confirm, so that the one typing knows the line was cut; never without it.
+TEST(MainRoutine, ConfirmRingsTheBellForAKeyRefusedByAFullLine) {
+  struct Case {
+    const char* what;
+    bool confirm;
+    Point size;
+    std::string keys;
+    int bells;
+  };
+  const Case cases[] = {
+      {"a full line of 72 rings nothing", true, {80, 25}, std::string(72, 'a'), 0},
+      {"each key past it rings once", true, {80, 25}, std::string(72, 'a') + "b c", 3},
+      {"a key that is no letter or space is ignored as ever", true, {80, 25}, std::string(72, 'a') + "1,\0H", 0},
+      {"after Backspace one more fits", true, {80, 25}, std::string(72, 'a') + "\bbc", 1},
+      {"a window of 8 columns takes none", true, {8, 10}, "ab", 2},
+      {"without --confirm, silence", false, {80, 25}, std::string(75, 'a'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(c.size);
+    session.options.confirm = c.confirm;
+    session.run_until_out_of_keys(c.keys);
+    EXPECT_EQ(session.screen.backend.bells(), c.bells);
+  }
+}
+
+// ---- --lock: the director's unlock word ----------------------------------------
+
+const std::string CHOOSE = "Unlock word to end the program (4 to 15 letters):";
+const std::string REPEAT = "The same word again:";
+
+// Rows 1 and down, trimmed, until the first blank row; and whether a text
+// stands anywhere on the screen.
+std::vector<std::string> screen_rows(const Session& session) {
+  std::vector<std::string> rows;
+  for (std::uint32_t y = 1; y <= session.screen.shown().height() && !session.screen.text(y).empty(); ++y) {
+    rows.push_back(session.screen.text(y));
+  }
+  return rows;
+}
+bool anywhere(const Session& session, const std::string& text) {
+  for (std::uint32_t y = 1; y <= session.screen.shown().height(); ++y) {
+    if (session.screen.row(y).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Before the banner: the word typed twice, each letter a star; a word too
+// short or a second one that differs asks again, saying why.
+TEST(MainRoutine, LockAsksForTheUnlockWordTwiceBeforeTheBanner) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> rows;  // from row 1 to the first blank one
+    Point cursor;
+  };
+  const Case cases[] = {
+      {"asked first", {""}, {CHOOSE}, {51, 1}},
+      {"a star for each letter", {"Secret"}, {CHOOSE + " ******"}, {57, 1}},
+      {"too short", {"abc\r"}, {"The unlock word has 4 to 15 letters. Choose it again.", CHOOSE}, {51, 2}},
+      {"nothing at all", {"\r"}, {"The unlock word has 4 to 15 letters. Choose it again.", CHOOSE}, {51, 2}},
+      {"then once more", {"Secret\r"}, {CHOOSE + " ******", REPEAT}, {22, 2}},
+      {"two that differ", {"Secret\rsecret\r"}, {"The two words were not the same. Choose the word again.", CHOOSE},
+       {51, 2}},
+      {"a resize keeps the rows, cut at the new width, and the entry draws itself again", {"Secret\rSec", Point{40, 10}},
+       {"Unlock word to end the program (4 to 15", REPEAT + " ***"}, {25, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.lock = true;
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(screen_rows(session), c.rows);
+    EXPECT_EQ(session.screen.cursor(), c.cursor);
+    EXPECT_FALSE(anywhere(session, "ecre")) << "a letter of the word on the screen";
+    EXPECT_FALSE(std::filesystem::exists(session.dir / "zavcheck.log")) << "the log opened before the banner";
+  }
+
+  Session agreed;
+  agreed.options.lock = true;
+  agreed.run_until_out_of_keys("Secret\rSecret\r");
+  expect_laid_out(agreed, {80, 25});
+  EXPECT_EQ(work_area(agreed), to_the_bottom({"check>"}, 25));
+}
+
+// After yes at the exit question only the unlock word ends the run; anything
+// else is refused for two seconds on the console's clock, the keys typed
+// meanwhile dropped, and the prompt comes back.
+TEST(MainRoutine, LockEndsTheRunOnlyWithTheUnlockWord) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  const std::string chosen = "Secret\rSecret\r";
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // after the word was chosen
+    std::vector<std::string> rows;  // from row 4; the rows below blank
+  };
+  const Case cases[] = {
+      {"yes asks for the word", {"cat\r\ry"}, {"GOOD   cat", "Unlock word:"}},
+      {"as stars", {"cat\r\rySec"}, {"GOOD   cat", "Unlock word: ***"}},
+      {"no: as without the lock", {"cat\r\rn"}, {"GOOD   cat", "check>"}},
+      {"a wrong word is refused", {"cat\r\rysecret\r", milliseconds(1999)},
+       {"GOOD   cat", "That is not the unlock word."}},
+      {"for two seconds, then the prompt", {"cat\r\rysecret\r", seconds(2)}, {"GOOD   cat", "check>"}},
+      {"keys typed meanwhile are dropped", {"cat\r\rysecret\r", milliseconds(500), "Secret\r", seconds(2)},
+       {"GOOD   cat", "check>"}},
+      {"a resize meanwhile shows the refusal again", {"cat\r\rysecret\r", Point{60, 10}},
+       {"GOOD   cat", "That is not the unlock word."}},
+      {"Ctrl+C and Ctrl+Z type nothing", {"cat\r\ry\x03\x1a"}, {"GOOD   cat", "Unlock word:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.options.lock = true;
+    session.screen.backend.feed(chosen);
+    feed_steps(session, c.steps);
+    session.run_until_out_of_keys("");
+    EXPECT_EQ(work_area(session), to_the_bottom(c.rows, session.screen.shown().height()));
+    EXPECT_EQ(records(session), std::vector<std::string>{"GOOD   cat"}) << "the word typed is never checked";
+    EXPECT_FALSE(anywhere(session, "ecre"));
+  }
+
+  Session ended;
+  ended.options.lock = true;
+  ended.screen.backend.feed(chosen + "cat\r\rywrong\r");
+  ended.screen.backend.feed_quiet(seconds(2));
+  EXPECT_EQ(ended.run("\ry\x03Secret\r"), 0);
+  EXPECT_EQ(ended.screen.backend.keys_left(), 0u);
+  for (std::uint32_t y = 1; y <= 25; ++y) EXPECT_EQ(ended.screen.text(y), "") << y;
+  const std::string log = ended.logged();
+  EXPECT_EQ(records(ended), std::vector<std::string>{"GOOD   cat"});
+  EXPECT_EQ(log.find("ecre"), std::string::npos);
+  EXPECT_EQ(log.find("wrong"), std::string::npos);
+}
+
+// With --big the letters keep their room: the unlock prompt and its refusal
+// take the exit question's row.
+TEST(MainRoutine, LockWithBigKeepsTheLettersWhole) {
+  Session session({50, 12});
+  session.options.lock = true;
+  session.options.big = true;
+  session.run_until_out_of_keys("Secret\rSecret\rcat dog\r\rysecret\r");
+  EXPECT_EQ(work_area(session), joined({from_column(BIG_GOOD, 3), {"", "GOOD   cat dog", "Do you want to end the program? ('y' for yes, any",
+                                                                    "That is not the unlock word."}}));
 }
 
 }  // namespace

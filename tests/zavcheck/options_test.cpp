@@ -67,6 +67,19 @@ TEST(Options, TheLogIsTheDefaultFileThePathGivenOrNone) {
   }
 }
 
+TEST(Options, ConfirmAndLockStandAlone) {
+  const Request both = read_command_line(std::vector<const char*>{"zavcheck", "--lock", "--big", "--confirm"});
+  EXPECT_TRUE(both.check);
+  EXPECT_TRUE(both.console.confirm);
+  EXPECT_TRUE(both.console.lock);
+  EXPECT_TRUE(both.console.big);
+  const Request neither = read_command_line(std::vector<const char*>{"zavcheck", "--big"});
+  EXPECT_FALSE(neither.console.confirm);
+  EXPECT_FALSE(neither.console.lock);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--confirm=yes"}).check);
+  EXPECT_FALSE(read_command_line(std::vector<const char*>{"zavcheck", "--lock", "word"}).check);
+}
+
 TEST(Options, WithoutArgumentsTheCheckerRuns) {
   // A program may be started with no name at all (argc 0): that too is no argument.
   for (const std::vector<const char*>& argv : {std::vector<const char*>{}, {"zavcheck"}}) {

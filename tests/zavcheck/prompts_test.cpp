@@ -21,32 +21,31 @@ const std::string QUESTION = "Do you want to end the program? ('y' for yes, any 
 // Keys straight from the console, without a layout of the caller's: after a
 // resize the console is blank with the cursor at its top left, and the prompt
 // draws itself again from there.
-class PlainKeyboard final : public Keyboard {
- public:
-  explicit PlainKeyboard(console::Console& con) : con_(con) {}
-  void serve(Prompt& prompt) override {
-    for (;;) {
-      const console::Event event = con_.READKEY();
-      if (event.type == console::Event::Type::RESIZE) {
-        prompt.draw();
-      } else if (prompt.feed(event.key)) {
-        return;
-      }
+template <class AnyPrompt>
+void serve(MemoryConsole& screen, AnyPrompt& prompt) {
+  console::KeyJoin keys;
+  for (;;) {
+    const console::Event event = screen.con.READKEY();
+    if (event.type == console::Event::Type::RESIZE) {
+      prompt.draw();
+    } else if (const auto key = keys.take(event.key); key && prompt.feed(*key) == Fed::DONE) {
+      return;
     }
   }
-
- private:
-  console::Console& con_;
-};
+}
 
 std::string getline(MemoryConsole& screen) {
-  PlainKeyboard keyboard(screen.con);
-  return GETLINE(screen.con, keyboard);
+  LineEditor editor(screen.con);
+  serve(screen, editor);
+  editor.stop();
+  return editor.line();
 }
 
 bool askexit(MemoryConsole& screen) {
-  PlainKeyboard keyboard(screen.con);
-  return ASKEXIT(screen.con, keyboard);
+  ExitQuestion question(screen.con);
+  serve(screen, question);
+  question.stop();
+  return question.yes();
 }
 
 TEST(GetLine, ReturnsTheNormalisedLineAndBlanksItsRow) {
@@ -82,6 +81,20 @@ TEST(GetLine, EchoesWhatItKeepsAsTyped) {
   EXPECT_THROW(getline(screen), OutOfKeys);
   EXPECT_EQ(screen.text(1), "check>   Cat   DOG");
   EXPECT_EQ(screen.cursor(), (Point{20, 1}));
+}
+
+// A line sent back to be changed starts the editor as it was typed.
+TEST(GetLine, StartsWithALineTakenBack) {
+  MemoryConsole screen;
+  LineEditor editor(screen.con, "Cat  dog");
+  EXPECT_EQ(screen.text(1), "check> Cat  dog");
+  EXPECT_EQ(screen.cursor(), (Point{16, 1}));
+  screen.backend.feed("\bs\r");
+  serve(screen, editor);
+  editor.stop();
+  EXPECT_EQ(editor.typed(), "Cat  dos");
+  EXPECT_EQ(editor.line(), "cat dos");
+  EXPECT_EQ(screen.text(1), "");
 }
 
 TEST(GetLine, BackspaceOnAnEmptyLineLeavesThePromptWhole) {

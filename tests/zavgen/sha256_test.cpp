@@ -1,6 +1,6 @@
-// The generator's SHA-256: the standard's vectors, and sha256sum's answers at the
+// SHA-256: the standard's vectors, and sha256sum's answers at the
 // lengths where the padding takes one block or two.
-#include "zavgen/sha256.h"
+#include "common/sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 std::string digest_of(std::string_view text) {
-  zavgen::Sha256 hash;
+  common::Sha256 hash;
   hash.add(text);
   return hash.hex_digest();
 }
@@ -36,7 +36,7 @@ TEST(Sha256, GivesTheSameDigestHoweverTheTextIsCut) {
   const std::string text(300, 'q');
   const std::string whole = digest_of(text);
   for (std::size_t cut = 0; cut <= text.size(); cut += 7) {
-    zavgen::Sha256 hash;
+    common::Sha256 hash;
     hash.add(std::string_view(text).substr(0, cut));
     hash.add(std::string_view(text).substr(cut));
     EXPECT_EQ(hash.hex_digest(), whole) << "cut at " << cut;

@@ -2,10 +2,10 @@
 //
 // The folder (the generator the build runs, not part of the program): the
 // pure zavgen_core library, this reading and checking (dawg.*), the table's
-// figures (properties.*), its C++ source (source.*) and the digest of its
-// words (sha256.*); main.cpp, the program around them, which says "error: ..."
-// and exits non-zero on any fault. It uses zav/table.h for the node format and
-// common for whole writes and grouped numbers.
+// figures (properties.*) and its C++ source (source.*); main.cpp, the program
+// around them, which says "error: ..." and exits non-zero on any fault. It
+// uses zav/table.h for the node format and common for whole writes, grouped
+// numbers and the digest of the words (common/sha256.*).
 #pragma once
 
 #include <cstddef>

@@ -26,7 +26,7 @@
 #include "common/write_all.h"
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
-#include "zavgen/sha256.h"
+#include "common/sha256.h"
 #include "zavgen/source.h"
 
 namespace {
@@ -114,7 +114,7 @@ class OutputFile {
 // --word-list writes them: each followed by a line feed, whether or not the list's
 // last line has one.
 std::string word_list_sha256(std::string_view text) {
-  zavgen::Sha256 hash;
+  common::Sha256 hash;
   while (!text.empty()) {
     hash.add(zavgen::take_line(text));
     hash.add("\n");

@@ -1,5 +1,5 @@
-// SHA-256 (FIPS 180-4), so that the build can state the digest of the list it
-// compiled in without depending on a library.
+// SHA-256 (FIPS 180-4), without depending on a library: the digest of the word
+// list the generator compiles in, and the program's salted hash of an unlock word.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zavgen {
+namespace common {
 
 // Fed piece by piece; the digest is of all the pieces one after another.
 class Sha256 {
@@ -27,4 +27,4 @@ class Sha256 {
   std::uint64_t length_ = 0;  // bytes added in all
 };
 
-}  // namespace zavgen
+}  // namespace common

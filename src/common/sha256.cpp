@@ -1,10 +1,10 @@
-#include "zavgen/sha256.h"
+#include "common/sha256.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace zavgen {
+namespace common {
 namespace {
 
 constexpr std::uint32_t ROUND_CONSTANTS[64] = {
@@ -80,4 +80,4 @@ std::string Sha256::hex_digest() {
   return digest;
 }
 
-}  // namespace zavgen
+}  // namespace common
