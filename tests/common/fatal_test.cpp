@@ -40,7 +40,7 @@ TEST(FatalDeathTest, AnUncaughtExceptionEndsTheRunWithItsReport) {
         start_reporting();
         throw_uncaught();
       },
-      ::testing::ExitedWithCode(common::EXIT_FATAL),
+      ::testing::ExitedWithCode(217),
       "cleaned up\nzavcheck: console cell 300,1 outside a 255x255 grid\n");
 }
 
@@ -61,7 +61,7 @@ TEST(FatalDeathTest, RunningOutOfMemoryEndsTheRunWithAReport) {
           std::terminate();
         }
       },
-      ::testing::ExitedWithCode(common::EXIT_FATAL), "cleaned up\nzavcheck: out of memory\n");
+      ::testing::ExitedWithCode(217), "cleaned up\nzavcheck: out of memory\n");
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST(TerminalPty, HangUpUnderNohupIsAFailedReadAndExits217) {
   ASSERT_TRUE(child.wait_for_output(START));
   child.hang_up();
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 217) << status;
 }
 
 // The child's part: one frame, then what read_key tells, up to the first key.
@@ -474,7 +474,7 @@ TEST(TerminalPty, FatalGivesTheTerminalBackBeforeTheReportAndExits217) {
     common::fatal("test failure");
   });
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 217) << status;
   EXPECT_TRUE(same_modes(child.modes_now(), child.modes_before()));
   const std::size_t given_back = child.output().find(GIVE_BACK);
   const std::size_t report = child.output().find("zavcheck: test failure");
@@ -504,7 +504,7 @@ TEST(TerminalPty, NotATerminalEndsThroughFatal) {
     Terminal terminal(null_fd, STDOUT_FILENO);
   });
   const int status = child.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == common::EXIT_FATAL) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 217) << status;
   EXPECT_NE(child.output().find("zavcheck: cannot read the terminal's modes"), std::string::npos);
 }
 

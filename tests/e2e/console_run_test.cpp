@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "common/exit_status.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
 
@@ -74,7 +73,7 @@ TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   run.send("\r");
   ASSERT_TRUE(run.wait_for_text(6, "Do you want"));
   run.send("y");
-  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_DONE));
+  ASSERT_EQ(run.wait_exit(), ExitStatus::exited(0));
   // The normal screen again, as the program found it: blank here, in the
   // terminal's own colours, no cell of it painted.
   screen = run.screen();

@@ -17,7 +17,6 @@
 #include <system_error>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "lock_holder.h"
 #include "log_records.h"
 #include "pty_session.h"
@@ -101,7 +100,7 @@ TEST(Fault, TheTerminalGoingAwayWhileTheProgramWaitsForAKey) {
   };
   const Case cases[] = {
       {"started normally: the hang-up signal ends it", {}, ExitStatus::signalled(SIGHUP)},
-      {"started under nohup: the dead terminal ends it", {SIGHUP}, ExitStatus::exited(common::EXIT_FATAL)},
+      {"started under nohup: the dead terminal ends it", {SIGHUP}, ExitStatus::exited(217)},
   };
   for (const Case& c : cases) {
     for (const Place place : {Place::prompt, Place::exit_question, Place::alert}) {
@@ -146,7 +145,7 @@ void expect_ignored_signal_ignored(int signal) {
   run.send("\r");
   ASSERT_TRUE(run.wait_for_text(EXIT_QUESTION));
   run.send("y");
-  EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_DONE));
+  EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
   EXPECT_EQ(log_records(read_file(log_of(dir))), (std::vector<std::string>{"GOOD   cat", "GOOD   dog"}));
 }
 
@@ -228,7 +227,7 @@ TEST(Fault, AWriteToTheTerminalThatFailsEndsTheRunWith217) {
       run.close_master();
     }
     if (!c.stalled) run.send("d");  // echoed: the first write after the screen went
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_FATAL));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(217));
     if (c.separate_output) {
       EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
     }
@@ -262,7 +261,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     run.send("\r");
     ASSERT_TRUE(run.wait_for_text(row, EXIT_QUESTION));
     run.send("y");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_DONE));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(0));
   };
   {
     SCOPED_TRACE("run 1 checks two lines");
@@ -281,7 +280,7 @@ TEST(Fault, ALogLockedByAnotherProcessBetweenRuns) {
     ASSERT_TRUE(run.wait_for_text(6, ALERT_END));
     EXPECT_FALSE(run.screen().contains("check>")) << run.screen().dump();
     run.send("x");
-    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(common::EXIT_CANNOT_START));
+    EXPECT_EQ(run.wait_exit(), ExitStatus::exited(2));
     expect_terminal_given_back(run);
   }
   EXPECT_EQ(read_file(log_of(dir)), after_first);

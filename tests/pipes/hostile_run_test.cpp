@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "log_records.h"
 #include "program_run.h"
 #include "files.h"
@@ -94,7 +93,7 @@ TEST(HostileRun, AReportWithNowhereToGoStaysOutOfTheLog) {
   // Verdicts into a pipe nobody reads, standard error closed: the report of the
   // failed write is lost, the status still tells, and the log holds records only.
   const Finished run = run_program(dir, "cat\n", /*close_stdout=*/true, {}, {STDERR_FILENO});
-  EXPECT_EQ(run.status, common::EXIT_FATAL);
+  EXPECT_EQ(run.status, 217);
   const std::string log = read_file(dir / "zavcheck.log");
   EXPECT_EQ(log_records(log), std::vector<std::string>{"GOOD   cat"}) << log;
 }
@@ -103,7 +102,7 @@ TEST(HostileRun, ALogThatIsNotAPlainFileIsRefusedWithItsReason) {
   TempDir dir;
   std::filesystem::create_symlink("/dev/null", dir / "zavcheck.log");
   const Finished run = run_program(dir, "cat\n");
-  EXPECT_EQ(run.status, common::EXIT_CANNOT_START);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("zavcheck.log is a symbolic link"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "zavcheck.log"));

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "files.h"
 #include "log_records.h"
 #include "program_run.h"
@@ -25,9 +24,6 @@ namespace {
 using test_support::Finished;
 using test_support::run_program;
 using test_support::TempDir;
-using common::EXIT_CANNOT_START;
-using common::EXIT_DONE;
-using common::EXIT_FATAL;
 
 std::string refused(const std::string& problem) {
   return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
@@ -79,34 +75,34 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
                                           // The statuses of both modes.
                                           "0    at a terminal: the run was ended at the exit question"};
   const std::vector<Case> cases = {
-      {{"--help"}, usage, "", EXIT_DONE},
-      {{"-h"}, usage, "", EXIT_DONE},
-      {{"--version"}, {version_out}, "", EXIT_DONE},
-      {{"--bogus"}, {}, refused("unknown option '--bogus'"), EXIT_CANNOT_START},
-      {{"--HELP"}, {}, refused("unknown option '--HELP'"), EXIT_CANNOT_START},
-      {{"--hel"}, {}, refused("unknown option '--hel'"), EXIT_CANNOT_START},
-      {{"--help=yes"}, {}, refused("unknown option '--help=yes'"), EXIT_CANNOT_START},
-      {{"-hv"}, {}, refused("unknown option '-hv'"), EXIT_CANNOT_START},
-      {{"-"}, {}, refused("unknown option '-'"), EXIT_CANNOT_START},
-      {{"--"}, {}, refused("unknown option '--'"), EXIT_CANNOT_START},
-      {{"moves.txt"}, {}, refused("unexpected argument 'moves.txt'"), EXIT_CANNOT_START},
-      {{""}, {}, refused("unexpected argument ''"), EXIT_CANNOT_START},
-      {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), EXIT_CANNOT_START},
-      {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), EXIT_CANNOT_START},
-      {{"--word-list", "--help"}, {}, refused("unexpected argument '--help'"), EXIT_CANNOT_START},
-      {{"--word-lists"}, {}, refused("unknown option '--word-lists'"), EXIT_CANNOT_START},
-      {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), EXIT_CANNOT_START},
-      {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), EXIT_CANNOT_START},
-      {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), EXIT_CANNOT_START},
-      {{"--big=yes"}, {}, refused("unknown option '--big=yes'"), EXIT_CANNOT_START},
-      {{"--no-log=yes"}, {}, refused("unknown option '--no-log=yes'"), EXIT_CANNOT_START},
-      {{"--logs"}, {}, refused("unknown option '--logs'"), EXIT_CANNOT_START},
-      {{"--log"}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
-      {{"--log="}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
-      {{"--log", ""}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
-      {{"--no-log", "--log"}, {}, refused("--log takes the path of the log file"), EXIT_CANNOT_START},
+      {{"--help"}, usage, "", 0},
+      {{"-h"}, usage, "", 0},
+      {{"--version"}, {version_out}, "", 0},
+      {{"--bogus"}, {}, refused("unknown option '--bogus'"), 2},
+      {{"--HELP"}, {}, refused("unknown option '--HELP'"), 2},
+      {{"--hel"}, {}, refused("unknown option '--hel'"), 2},
+      {{"--help=yes"}, {}, refused("unknown option '--help=yes'"), 2},
+      {{"-hv"}, {}, refused("unknown option '-hv'"), 2},
+      {{"-"}, {}, refused("unknown option '-'"), 2},
+      {{"--"}, {}, refused("unknown option '--'"), 2},
+      {{"moves.txt"}, {}, refused("unexpected argument 'moves.txt'"), 2},
+      {{""}, {}, refused("unexpected argument ''"), 2},
+      {{"--help", "--version"}, {}, refused("unexpected argument '--version'"), 2},
+      {{"--version", "cat"}, {}, refused("unexpected argument 'cat'"), 2},
+      {{"--word-list", "--help"}, {}, refused("unexpected argument '--help'"), 2},
+      {{"--word-lists"}, {}, refused("unknown option '--word-lists'"), 2},
+      {{"--bogus", "--help"}, {}, refused("unknown option '--bogus'"), 2},
+      {{"--big", "--help"}, {}, refused("unexpected argument '--help'"), 2},
+      {{"--big", "extra"}, {}, refused("unexpected argument 'extra'"), 2},
+      {{"--big=yes"}, {}, refused("unknown option '--big=yes'"), 2},
+      {{"--no-log=yes"}, {}, refused("unknown option '--no-log=yes'"), 2},
+      {{"--logs"}, {}, refused("unknown option '--logs'"), 2},
+      {{"--log"}, {}, refused("--log takes the path of the log file"), 2},
+      {{"--log="}, {}, refused("--log takes the path of the log file"), 2},
+      {{"--log", ""}, {}, refused("--log takes the path of the log file"), 2},
+      {{"--no-log", "--log"}, {}, refused("--log takes the path of the log file"), 2},
       // Control bytes are shown, not sent: the message must not reach a terminal as a command.
-      {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), EXIT_CANNOT_START},
+      {{"\x1b[2J\x7f\ttab"}, {}, refused("unexpected argument '\\x1b[2J\\x7f\\x09tab'"), 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -154,7 +150,7 @@ TEST(Options, ClearAfterTakesAWholeNumberOfSecondsFrom1To3600) {
     const Finished run = run_program(dir, "cat\n", false, c.args);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, EXIT_CANNOT_START);
+    EXPECT_EQ(run.status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
   }
 }
@@ -239,7 +235,7 @@ TEST(Options, LineModeWithTheConsolesOptionsAnswersAsWithout) {
 TEST(Options, WordListWritesTheListTheProgramWasBuiltFrom) {
   TempDir dir;
   const Finished run = run_program(dir, "cat\n", false, {"--word-list"});
-  EXPECT_EQ(run.status, EXIT_DONE);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(run.out == test_support::read_file(ZAV_WORDS_FILE)) << "wrote " << run.out.size() << " bytes";
   EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));

@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/exit_status.h"
 #include "log_records.h"
 #include "program_run.h"
 #include "files.h"
@@ -98,7 +97,7 @@ TEST(Soak, HundredThousandWordsInLineMode) {
 
   TempDir dir;
   const Finished run = run_program(dir, soak.input);
-  EXPECT_EQ(run.status, common::EXIT_SOME_BAD);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
 
   const std::vector<std::string> log = test_support::log_records(read_file(dir / "zavcheck.log"));
