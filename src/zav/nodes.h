@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 
-#include "zav/zav.h"
+#include "common/fatal.h"
+#include "zav/table.h"
 
 namespace zav {
 
-// Only a broken table gets here; the report names the node the walk wanted. Ends the
-// run (exit 217).
-[[noreturn, gnu::cold, gnu::noinline]] void fatal_outside_table(std::uint32_t N, std::size_t size);
+// Only a broken table or index gets here; the report names the word the walk wanted
+// in it. Ends the run (exit 217).
+enum class Part { TABLE, INDEX };
+[[noreturn, gnu::cold, gnu::noinline]] inline void fatal_outside(Part part, std::size_t at, std::size_t size) {
+  const bool table = part == Part::TABLE;
+  common::fatal(std::string("word graph: ") + (table ? "node " : "word ") + std::to_string(at) + " is outside the " +
+                (table ? "table of " : "index of ") + std::to_string(size) + (table ? " nodes" : " words"));
+}
 
 // The table and its bounds.
 class Nodes {
@@ -26,7 +33,7 @@ class Nodes {
   // The nodes a 32-bit index reaches: every read checks N against this, so a step to
   // N + 1 from a node that was read cannot wrap around.
   std::uint32_t operator[](std::uint32_t N) const {
-    if (N >= limit_) fatal_outside_table(N, table_.size());
+    if (N >= limit_) fatal_outside(Part::TABLE, N, table_.size());
     return table_[N];
   }
 
