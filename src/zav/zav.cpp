@@ -18,30 +18,20 @@ namespace {
 // The letters and NODEEND flags of a window of nodes (sibling_scan.h).
 using Bits = SiblingBits (*)(const std::uint32_t*, unsigned char);
 
-// Looks for C in the window of nodes from AT, which lie in the table, with BITS: true
-// when the list's answer is in the window, its node word in WORD, or 0 when the list
-// ends without C; false when the list goes on past the window. Bit operations bound
-// the list: the first NODEEND ends it, and no NODEEND leaves every node in it.
-template <Bits BITS>
-[[gnu::always_inline]] inline bool find_in_window(const std::uint32_t* at, unsigned char c, std::uint32_t& word) {
-  const SiblingBits bits = BITS(at, c);
-  const std::uint32_t in_list = bits.ends ^ (bits.ends - 1);  // up to and with the first NODEEND
-  if (const std::uint32_t hit = bits.match & in_list; hit != 0) {
-    word = at[std::countr_zero(hit)];
-    return true;
-  }
-  word = 0;
-  return bits.ends != 0;
-}
-
 // The same answer as scan_nodes without a branch on every node: the letters and
-// NODEEND flags of a window of WIDTH nodes are compared at once. Windows go on while
-// they fit in the table, then the nodes one by one, whose checked reads also stop a
-// list that runs off the table's end.
+// NODEEND flags of a window of WIDTH nodes are compared at once with BITS. The list
+// ends at its first NODEEND: ends ^ (ends - 1) keeps the nodes up to and with it (all
+// of them when there is none), and the lowest match among those is the node found.
+// Windows go on while the list does and they fit in the table, then the nodes one by
+// one, whose checked reads also stop a list that runs off the table's end.
 template <std::uint32_t WIDTH, Bits BITS>
 [[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (std::uint32_t word = 0; nodes.in_table(N, WIDTH); N += WIDTH) {
-    if (find_in_window<BITS>(nodes.from(N), c, word)) return word;
+  for (; nodes.in_table(N, WIDTH); N += WIDTH) {
+    const SiblingBits bits = BITS(nodes.from(N), c);
+    if (const std::uint32_t hit = bits.match & (bits.ends ^ (bits.ends - 1)); hit != 0) {
+      return N + static_cast<std::uint32_t>(std::countr_zero(hit));
+    }
+    if (bits.ends != 0) return 0;
   }
   return scan_nodes(nodes, N, c);
 }
@@ -59,12 +49,13 @@ constexpr std::uint32_t WIDE = 16;
 // others go on.
 constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
 
-// A walk under way: the node word of the letter before NEXT. The zero that ends the
-// word, where its answer goes, is the NEXT of the walk that reads it all; a walk that
-// ends before looks for it, which only a word not listed does.
+// A walk under way: the node of the letter before NEXT, whose word its next step reads
+// (asked for ahead). The zero that ends the word, where its answer goes, is the NEXT of
+// the walk that reads it all; a walk that ends before looks for it, which only a word
+// not listed does.
 struct Walk {
   char* next;
-  std::uint32_t word;
+  std::uint32_t N;
 };
 
 // The first zero byte from AT on, or END when there is none before it. Most words are
@@ -114,8 +105,7 @@ class Words {
   [[gnu::always_inline]] char start_at_root(char* word, Walk& walk) const {
     const unsigned first = alphabet_place(word[0]);
     if (first >= 26) return NOT_LISTED;
-    walk = {word + 1, nodes_[first]};
-    nodes_.prefetch(child_of(walk.word));
+    walk = {word + 1, first};  // the root list, which every word reads, is in the cache
     return UNDER_WAY;
   }
 
@@ -134,8 +124,8 @@ class Words {
     if (length == 3) return has_wordend(entry.word) ? LISTED : NOT_LISTED;
     const unsigned fourth = alphabet_place(word[3]);
     if (!holds(entry.next_letters, fourth)) return NOT_LISTED;
-    walk = {word + 4, nodes_[child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)]};
-    nodes_.prefetch(child_of(walk.word));
+    walk = {word + 4, child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)};
+    nodes_.prefetch(walk.N);
     return UNDER_WAY;
   }
 
@@ -162,12 +152,13 @@ template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsign
     std::size_t kept = 0;
     for (std::size_t k = 0; k < under_way; ++k) {
       Walk walk = walks[k];
+      const std::uint32_t word = nodes[walk.N];
       const auto c = static_cast<unsigned char>(*walk.next);
-      const std::uint32_t N = child_of(walk.word);
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
-        *walk.next = has_wordend(walk.word) ? LISTED : NOT_LISTED;
-      } else if (N != 0 && (walk.word = SCAN(nodes, N, c)) != 0) {
-        nodes.prefetch(child_of(walk.word));  // the list the next letter is looked up in
+        *walk.next = has_wordend(word) ? LISTED : NOT_LISTED;
+      } else if (child_of(word) != 0 && (walk.N = SCAN(nodes, child_of(word), c)) != 0) {
+        // The list the next letter is looked up in; the scan has read the node found.
+        nodes.prefetch(child_of(*nodes.from(walk.N)));
         ++walk.next;
         walks[kept++] = walk;
         continue;
@@ -193,8 +184,8 @@ void walk_words_portable(const Nodes& nodes, const Beginnings& beginnings, std::
 
 // The walk where the processor has AVX2 and counts bits in one instruction: one read of
 // 8 nodes compares all of them at once, and 8 nodes hold nearly every list below the
-// first four letters (bench/lookup.sh: VALID_RUN about a tenth faster than with
-// windows of 16 nodes).
+// fourth letter. On the words of bench/compare.sh's batch text it takes about a tenth
+// less time than the baseline walk, half of it for the windows and half for the count.
 [[gnu::target("avx2,popcnt")]] void walk_words_avx2(const Nodes& nodes, const Beginnings& beginnings,
                                                     std::span<char> run) {
   walk_words<count_popcnt, scan_narrow>(nodes, beginnings, run);
