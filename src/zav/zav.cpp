@@ -49,10 +49,10 @@ constexpr std::uint32_t WIDE = 16;
 // others go on.
 constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
 
-// A walk under way: the node of the letter before NEXT, whose word its next step reads
-// (asked for ahead). The zero that ends the word, where its answer goes, is the NEXT of
-// the walk that reads it all; a walk that ends before looks for it, which only a word
-// not listed does.
+// A walk under way: the node of the letter before NEXT, which a checked read or a scan
+// has found inside the table, and whose child list has been asked for ahead. The zero
+// that ends the word, where its answer goes, is the NEXT of the walk that reads it
+// all; a walk that ends before looks for it, which only a word not listed does.
 struct Walk {
   char* next;
   std::uint32_t N;
@@ -101,11 +101,14 @@ class Words {
   // What the starts below give for a word whose walk goes on.
   static constexpr char UNDER_WAY = '\0';
 
-  // A word of one or two bytes: its first letter's node, found by position.
+  // A word of one or two bytes: its first letter's node, found by position. Each start
+  // reads its node with a check, so that a step reads it again from the cache without
+  // one, and asks for its child list.
   [[gnu::always_inline]] char start_at_root(char* word, Walk& walk) const {
     const unsigned first = alphabet_place(word[0]);
     if (first >= 26) return NOT_LISTED;
-    walk = {word + 1, first};  // the root list, which every word reads, is in the cache
+    walk = {word + 1, first};
+    nodes_.prefetch(child_of(nodes_[first]));
     return UNDER_WAY;
   }
 
@@ -125,7 +128,7 @@ class Words {
     const unsigned fourth = alphabet_place(word[3]);
     if (!holds(entry.next_letters, fourth)) return NOT_LISTED;
     walk = {word + 4, child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)};
-    nodes_.prefetch(walk.N);
+    nodes_.prefetch(child_of(nodes_[walk.N]));
     return UNDER_WAY;
   }
 
@@ -152,7 +155,7 @@ template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsign
     std::size_t kept = 0;
     for (std::size_t k = 0; k < under_way; ++k) {
       Walk walk = walks[k];
-      const std::uint32_t word = nodes[walk.N];
+      const std::uint32_t word = *nodes.from(walk.N);
       const auto c = static_cast<unsigned char>(*walk.next);
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
         *walk.next = has_wordend(word) ? LISTED : NOT_LISTED;
