@@ -20,8 +20,8 @@ build_tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-table=$work/dawg_table.cpp
-runstat -n "$RUNS" -- "$BUILD/tools/zavgen/zavgen" "$LIST" "$table" list rights
+table=$work/dawg_en.cpp
+runstat -n "$RUNS" -- "$BUILD/tools/zavgen/zavgen" en "$LIST" "$table" list rights
 ((R_exit == 0)) || die "zavgen failed on $LIST"
 echo "generator on $LIST, $RUNS runs: median $(calc %.1f "$R_median_us / 1000") ms," \
   "least $(calc %.1f "$R_min_us / 1000") ms, user $(calc %.1f "$R_user_us / 1000") ms," \
@@ -30,7 +30,7 @@ echo "generator on $LIST, $RUNS runs: median $(calc %.1f "$R_median_us / 1000") 
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 # shellcheck disable=SC2086  # the flags are words
-runstat -n 5 -- "$cxx" -std=c++20 $flags -I"$ROOT/src" -c "$table" -o "$work/dawg_table.o"
+runstat -n 5 -- "$cxx" -std=c++20 $flags -I"$ROOT/src" -c "$table" -o "$work/dawg_en.o"
 ((R_exit == 0)) || die "the table source does not compile"
 echo "compiling the table source ($(grouped "$(wc -c <"$table")") bytes) with $cxx $flags, 5 runs:" \
   "median $(calc %.0f "$R_median_us / 1000") ms, least $(calc %.0f "$R_min_us / 1000") ms," \

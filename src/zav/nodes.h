@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 
-#include "zav/zav.h"
+#include "common/fatal.h"
+#include "zav/table.h"
 
 namespace zav {
 
-// Only a broken table gets here; the report names the node the walk wanted. Ends the
-// run (exit 217).
-[[noreturn, gnu::cold, gnu::noinline]] void fatal_outside_table(std::uint32_t N, std::size_t size);
+// Only a broken table or index gets here; the report names the word the walk wanted
+// in it. Ends the run (exit 217).
+enum class Part { TABLE, INDEX };
+[[noreturn, gnu::cold, gnu::noinline]] inline void fatal_outside(Part part, std::size_t at, std::size_t size) {
+  const bool table = part == Part::TABLE;
+  common::fatal(std::string("word graph: ") + (table ? "node " : "word ") + std::to_string(at) + " is outside the " +
+                (table ? "table of " : "index of ") + std::to_string(size) + (table ? " nodes" : " words"));
+}
 
 // The table and its bounds.
 class Nodes {
@@ -26,14 +33,14 @@ class Nodes {
   // The nodes a 32-bit index reaches: every read checks N against this, so a step to
   // N + 1 from a node that was read cannot wrap around.
   std::uint32_t operator[](std::uint32_t N) const {
-    if (N >= limit_) fatal_outside_table(N, table_.size());
+    if (N >= limit_) fatal_outside(Part::TABLE, N, table_.size());
     return table_[N];
   }
 
   // Whether nodes N to N + COUNT - 1 all lie inside the table (and so N + COUNT cannot wrap).
   bool in_table(std::uint32_t N, std::uint32_t count) const { return count <= limit_ && N <= limit_ - count; }
 
-  // The nodes from N, which in_table() has vouched for.
+  // The nodes from N, which in_table() or a read of node N has vouched for.
   const std::uint32_t* from(std::uint32_t N) const { return table_.data() + N; }
 
   // Asks for node N to be brought into the cache; reads nothing. A prefetch cannot
@@ -49,15 +56,15 @@ class Nodes {
   std::uint32_t limit_;
 };
 
-// A scan of the sibling list from node N for the letter C yields the node word found,
-// or 0 when the list has no node of that letter. A found word is never 0: its letter
-// is C, and the walk never looks for the terminator.
+// A scan of the sibling list from node N, a child index (never 0), for the letter C
+// yields the index of the node found, or 0 when the list has no node of that letter.
 
 // Node by node. The letter is compared before NODEEND is tested, so the last node of a
 // list matches.
 inline std::uint32_t scan_nodes(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (std::uint32_t word = nodes[N];; word = nodes[++N]) {
-    if (letter_of(word) == c) return word;
+  for (;; ++N) {
+    const std::uint32_t word = nodes[N];
+    if (letter_of(word) == c) return N;
     if (has_nodeend(word)) return 0;
   }
 }
@@ -68,13 +75,13 @@ template <std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
 bool walk_word(const Nodes& nodes, const char* W) {
   const auto first = static_cast<unsigned char>(W[0]);
   if (first < 0x61 || first > 0x7A) return false;
-  std::uint32_t word = nodes[first - 0x61u];
+  std::uint32_t N = first - 0x61u;
   for (const char* at = W + 1; *at != '\0'; ++at) {
-    const std::uint32_t N = child_of(word);
-    if (N == 0) return false;
-    if ((word = SCAN(nodes, N, static_cast<unsigned char>(*at))) == 0) return false;
+    const std::uint32_t child = child_of(nodes[N]);
+    if (child == 0) return false;
+    if ((N = SCAN(nodes, child, static_cast<unsigned char>(*at))) == 0) return false;
   }
-  return has_wordend(word);
+  return has_wordend(nodes[N]);
 }
 
 }  // namespace zav

@@ -1,6 +1,6 @@
-// The node format and the node table compiled into the program, with the word list's
-// facts for the banner: all the generated table's source needs (zav.h adds the
-// lookups).
+// The node format, the index of beginnings beside a table, and the table compiled into
+// the program with its list's facts for the banner: all that the generated table's
+// source needs (zav.h adds the lookups).
 //
 // A node word holds a letter code in bits 24 to 31, WORDEND in bit 23, NODEEND in
 // bit 22 and the index of the node's first child in bits 0 to 21 (0: no children).
@@ -37,23 +37,24 @@ inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t fla
   return std::uint32_t{letter} << LETTER_SHIFT | flags | child;
 }
 
-// The program's table, generated from the word list at build time and assembled in
-// from its raw bytes.
-extern const std::uint32_t DAWG[];
+// The index of beginnings, made by the generator from a table and read by the walk of
+// many words, which starts each word at its fourth letter: 32-bit words, first a pair
+// for every beginning of two letters a to z, at 2 * (first * 26 + second) (a being 0),
+// then an entry of two words for every beginning of three letters that some word of
+// the table has, in ascending order. A pair holds the set of the third letters that
+// follow its two (bit L for the letter a + L) and the number of the entries before its
+// own; an entry holds the node word of its third letter in the table and the set of
+// the letters of that node's child list, whose nodes are those letters in ascending
+// order. zav/beginnings.h reads it.
+inline constexpr std::size_t TWO_LETTER_PAIRS = 26 * 26;
+inline constexpr std::size_t PAIR_WORDS = 2 * TWO_LETTER_PAIRS;
+
+// The program's table and the index of its beginnings, generated from the word list at
+// build time and assembled in from their raw bytes under these names.
+extern "C" const std::uint32_t DAWG[];
 extern const std::size_t DAWG_SIZE;
-// The table's sibling lists packed for the line-mode lookup, DAWG_LISTS_SIZE words
-// (zavgen::packed_lists): each list as the set of its letters (bit L for the letter
-// a + L) followed by a node word for each of them, in order, whose child index is the
-// place in DAWG_LISTS of its children's list. Word 0 is an empty list, the children of
-// a node that has none; the root list is at ROOT_LIST.
-extern const std::uint32_t DAWG_LISTS[];
-extern const std::size_t DAWG_LISTS_SIZE;
-inline constexpr std::uint32_t ROOT_LIST = 1;
-// For every beginning of three letters a to z, at ((first * 26) + second) * 26 + third
-// (a being 0): the node word of its third letter in DAWG_LISTS, or 0 when no listed
-// word begins so.
-inline constexpr std::size_t AFTER_THREE_SIZE = 26 * 26 * 26;
-extern const std::uint32_t DAWG_AFTER_THREE[];
+extern "C" const std::uint32_t DAWG_BEGINNINGS[];
+extern const std::size_t DAWG_BEGINNINGS_SIZE;
 
 // The word list the table was made from, for the banner.
 extern const char* const WORDLIST_NAME;

@@ -1,7 +1,6 @@
 // The program's walks over any table, for the tests, the benchmarks and the generator's
-// check: the same code as VALID and VALID_RUN, given the table, or for the run its
-// packed lists and the index of their beginnings of three letters. A read outside them
-// ends the run (exit 217).
+// check: the same code as VALID and VALID_RUN, given the table and, for the run, the
+// index of its beginnings. A read outside them ends the run (exit 217).
 #pragma once
 
 #include <cstdint>
@@ -11,22 +10,20 @@
 
 namespace zav {
 
-// The index of the beginnings of three letters of a table's packed lists, laid out as
-// DAWG_AFTER_THREE's (zavgen::after_three_letters).
-using AfterThree = std::span<const std::uint32_t, AFTER_THREE_SIZE>;
-
 // VALID over TABLE: it scans a sibling list several nodes at a time.
 bool walk(std::span<const std::uint32_t> table, const char* W);
 
-// VALID_RUN over a table's packed lists LISTS (zavgen::packed_lists), whose beginnings
-// of three letters are in AFTER_THREE: it starts a word of three letters or more at its
-// fourth, and finds a letter of a list with one test and a count of bits. Only the
-// words of LISTS are read.
-void walk_run(std::span<const std::uint32_t> lists, AfterThree after_three, std::span<char> run);
+// VALID_RUN over TABLE, whose index of beginnings (zavgen::beginnings_of) is
+// BEGINNINGS: it starts a word of four letters or more at its fifth, from the node of
+// its fourth. Over a table that passes zavgen::check_table and its own index, each
+// word gets walk's answer.
+void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> beginnings, std::span<char> run);
 
-// walk_run with the count of bits that every x86-64 has, which walk_run takes where the
-// processor lacks the popcnt instruction.
-void walk_run_portable(std::span<const std::uint32_t> lists, AfterThree after_three, std::span<char> run);
+// walk_run with the baseline's instructions only (windows of 16 nodes with SSE2, the
+// count of bits by bit operations), which walk_run takes where the processor lacks
+// AVX2 or the popcnt instruction.
+void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> beginnings,
+                       std::span<char> run);
 
 // The plain walk, one word and one node after another: the reference that the walks
 // are held against. Over any table it gives walk's answer, or ends the run with

@@ -3,24 +3,18 @@
 #include <vector>
 
 #include "common/fatal.h"
-#include "zav/zav.h"
+#include "zav/nodes.h"
 
 namespace zav {
 
 std::string list_words(std::span<const std::uint32_t> table) {
-  auto node = [&](std::uint32_t N) {
-    if (N >= table.size()) {
-      common::fatal("word graph: node " + std::to_string(N) + " is outside the table of " +
-                    std::to_string(table.size()) + " nodes");
-    }
-    return table[N];
-  };
+  const Nodes nodes(table);
   std::string text;
   std::string word;
   // The node being read at each depth of WORD: word[d] is the letter of path[d].
   std::vector<std::uint32_t> path{0};
   while (!path.empty()) {
-    const std::uint32_t here = node(path.back());
+    const std::uint32_t here = nodes[path.back()];
     word.resize(path.size() - 1);
     word += static_cast<char>(letter_of(here));
     if (has_wordend(here)) {
@@ -33,7 +27,7 @@ std::string list_words(std::span<const std::uint32_t> table) {
       continue;
     }
     // On to the next sibling, going up past every list that has ended.
-    while (!path.empty() && has_nodeend(node(path.back()))) path.pop_back();
+    while (!path.empty() && has_nodeend(nodes[path.back()])) path.pop_back();
     if (!path.empty()) ++path.back();
   }
   return text;

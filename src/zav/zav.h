@@ -1,8 +1,9 @@
-// The word graph: the node format and the node table compiled into the program
-// (table.h), and the lookups the program makes. Walks over any table, for the tests,
-// the benchmarks and the generator, are in walks.h; zav.cpp holds the walk, made of
-// sibling_scan.h's scan of a sibling list and nodes.h's checked reads of a table;
-// word_list.h writes the words of a table back out. zav uses only common.
+// The word graph: the node format, the node table and the index of its beginnings
+// compiled into the program (table.h), and the lookups the program makes, both over
+// that table. Walks over any table, for the tests, the benchmarks and the generator,
+// are in walks.h; zav.cpp holds the walks, made of sibling_scan.h's scans of a
+// sibling list, beginnings.h's reads of the index and nodes.h's checked reads of a
+// table; word_list.h writes the words of a table back out. zav uses only common.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,10 @@ inline constexpr char LISTED = '\x01';
 inline constexpr char NOT_LISTED = '\x02';
 
 // VALID for every word of RUN, each answer in place of the word's zero. The words are
-// walked side by side, so that the reads of the table for different words overlap, and
-// a walk that ends takes the next word at once: the words of many lines cost less
-// together than one after another. Bytes after the last zero are no word and stay.
+// walked side by side over the same table, so that the reads of the table for
+// different words overlap, and a walk that ends takes the next word at once: the words
+// of many lines cost less together than one after another. Bytes after the last zero
+// are no word and stay.
 void VALID_RUN(std::span<char> run);
 
 }  // namespace zav

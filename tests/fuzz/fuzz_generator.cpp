@@ -2,9 +2,10 @@
 // the list breaks a rule of a list's text (a character outside a to z, an empty line,
 // a line not after the one before it, no line at all), at the first such line;
 // otherwise it makes a table that passes its own checks and spells the listed words,
-// and the walks over it, and the run over its packed lists, find every listed word and
-// no other word made from them: a beginning, a letter added, changed or taken out, a
-// capital.
+// and an index of beginnings that passes its check against the list, and the walks
+// over the table, and the runs over the table and its index, find every listed word
+// and no other word made from them: a beginning, a letter added, changed or taken out,
+// a capital.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -111,16 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // All the words asked as one run, each answered in place of its zero.
-  const std::vector<std::uint32_t> lists = zavgen::packed_lists(built.table);
-  const std::vector<std::uint32_t> index = zavgen::after_three_letters(lists);
-  std::string run;
-  for (const std::string& word : questions) run += word + '\0';
-  zav::walk_run(lists, zav::AfterThree(index.data(), index.size()), run);
-  std::size_t at = 0;
-  for (const std::string& word : questions) {
-    at += word.size();
-    if ((run[at] == zav::LISTED) != words.contains(word)) fail("the run answers wrongly for", word);
-    ++at;
+  const std::vector<std::uint32_t> index = zavgen::beginnings_of(built.table);
+  if (const auto fault = zavgen::check_beginnings(index, built.table, list)) fail("the index fails its check:", *fault);
+  std::string words_of_run;
+  for (const std::string& word : questions) words_of_run += word + '\0';
+  for (const auto walk_run : {zav::walk_run, zav::walk_run_portable}) {
+    std::string run = words_of_run;
+    walk_run(built.table, index, run);
+    std::size_t at = 0;
+    for (const std::string& word : questions) {
+      at += word.size();
+      if ((run[at] == zav::LISTED) != words.contains(word)) fail("the run answers wrongly for", word);
+      ++at;
+    }
   }
   return 0;
 }

@@ -52,9 +52,7 @@ std::vector<bool> run_answers(const Words& words) {
 std::string* ProgramTable::list_ = nullptr;
 std::vector<std::string_view>* ProgramTable::words_ = nullptr;
 
-TEST_F(ProgramTable, MeetsEveryRuleOfTheFormat) {
-  EXPECT_EQ(zavgen::check_table(std::span(zav::DAWG, zav::DAWG_SIZE)), std::nullopt);
-}
+TEST_F(ProgramTable, MeetsEveryRuleOfTheFormat) { EXPECT_EQ(zavgen::check_table(table()), std::nullopt); }
 
 TEST_F(ProgramTable, CarriesTheNameAndSizeOfItsList) {
   EXPECT_STREQ(zav::WORDLIST_NAME, ZAV_WORDS_NAME);
@@ -62,16 +60,17 @@ TEST_F(ProgramTable, CarriesTheNameAndSizeOfItsList) {
   EXPECT_EQ(zav::WORDLIST_WORDS, words_->size());
 }
 
-TEST_F(ProgramTable, CarriesItsPackedLists) {
-  const std::vector<std::uint32_t> lists = zavgen::packed_lists(table());
-  ASSERT_EQ(lists.size(), zav::DAWG_LISTS_SIZE);
-  EXPECT_TRUE(std::equal(lists.begin(), lists.end(), zav::DAWG_LISTS));
+TEST_F(ProgramTable, CarriesTheIndexOfItsBeginningsProvenAgainstItsList) {
+  const std::span index(zav::DAWG_BEGINNINGS, zav::DAWG_BEGINNINGS_SIZE);
+  EXPECT_EQ(zavgen::check_spells(table(), *list_), std::nullopt);
+  EXPECT_EQ(zavgen::check_beginnings(index, table(), *list_), std::nullopt);
+  const std::vector<std::uint32_t> made = zavgen::beginnings_of(table());
+  EXPECT_TRUE(std::equal(index.begin(), index.end(), made.begin(), made.end()));
 }
 
-TEST_F(ProgramTable, CarriesTheIndexOfItsBeginningsOfThreeLetters) {
-  const std::vector<std::uint32_t> index = zavgen::after_three_letters(std::span(zav::DAWG_LISTS, zav::DAWG_LISTS_SIZE));
-  ASSERT_EQ(index.size(), zav::AFTER_THREE_SIZE);
-  EXPECT_TRUE(std::equal(index.begin(), index.end(), zav::DAWG_AFTER_THREE));
+// Beside the table, the program holds only data derived from it that is small against it.
+TEST_F(ProgramTable, KeepsTheIndexUnderATenthOfTheTable) {
+  EXPECT_LE(zav::DAWG_BEGINNINGS_SIZE * 10, zav::DAWG_SIZE);
 }
 
 TEST_F(ProgramTable, AcceptsEveryListedWord) {
@@ -144,23 +143,34 @@ TEST_F(ProgramTable, LookupsAnswerAsThePlainWalkOnEveryListForAnyLetter) {
   EXPECT_EQ(wrong, 0u);
 }
 
-#if defined(__SSE2__)
-// The plain C++ bits stand in where SSE2 is missing; here both can be held against
-// each other on every window of the table.
-TEST_F(ProgramTable, Sse2SiblingBitsMatchThePlainOnes) {
+// The windows' bits against the plain C++ ones (which stand in where SSE2 is missing)
+// on every window of the table, for the letters that lists hold and bytes that none
+// does.
+template <std::uint32_t WIDTH>
+void expect_plain_bits(zav::SiblingBits (*bits)(const std::uint32_t*, unsigned char)) {
   const std::span nodes(zav::DAWG, zav::DAWG_SIZE);
   std::size_t wrong = 0;
-  auto same = [](zav::SiblingBits a, zav::SiblingBits b) { return a.match == b.match && a.ends == b.ends; };
-  for (std::size_t n = 0; n + 16 <= nodes.size(); ++n) {
+  for (std::size_t n = 0; n + WIDTH <= nodes.size(); ++n) {
     for (const int c : {int{'a'}, int{'e'}, int{'s'}, int{'z'}, 0x80 | 's', 0xFF}) {
       const auto letter = static_cast<unsigned char>(c);
-      if (!same(zav::sibling_bits_sse2<16>(&nodes[n], letter), zav::sibling_bits_portable<16>(&nodes[n], letter)) &&
-          ++wrong <= 10) {
+      const zav::SiblingBits got = bits(&nodes[n], letter);
+      const zav::SiblingBits plain = zav::sibling_bits_portable<WIDTH>(&nodes[n], letter);
+      if ((got.match != plain.match || got.ends != plain.ends) && ++wrong <= 10) {
         ADD_FAILURE() << "node " << n << ", letter " << c;
       }
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+#if defined(__SSE2__)
+TEST_F(ProgramTable, Sse2SiblingBitsMatchThePlainOnes) { expect_plain_bits<16>(zav::sibling_bits_sse2<16>); }
+#endif
+
+#if defined(__x86_64__)
+TEST_F(ProgramTable, Avx2SiblingBitsMatchThePlainOnes) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor lacks AVX2";
+  expect_plain_bits<8>(zav::sibling_bits_avx2<8>);
 }
 #endif
 

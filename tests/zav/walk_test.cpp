@@ -30,18 +30,18 @@ struct Walker {
   bool (*walk)(std::span<const std::uint32_t>, const char*);
 };
 
-// The runs' walks over TABLE's packed lists and their index of beginnings, made from it
-// as the generator makes them: with the processor's count of bits, and with the
-// portable one.
-void walk_run(std::span<const std::uint32_t> table, std::span<char> run) {
-  const Table lists = zavgen::packed_lists(table);
-  const Table after_three = zavgen::after_three_letters(lists);
-  zav::walk_run(lists, zav::AfterThree(after_three.data(), after_three.size()), run);
+// The index of beginnings of TABLE, as the generator makes it, or none for a table that
+// fails the generator's check (whose index it would not make): the broken tables below
+// are asked only words of one or two letters, which the runs walk from the root list.
+Table index_of(std::span<const std::uint32_t> table) {
+  return zavgen::check_table(table) ? Table{} : zavgen::beginnings_of(table);
 }
+
+// The runs' walks over TABLE and its index: as the processor allows, and with the
+// baseline's instructions only.
+void walk_run(std::span<const std::uint32_t> table, std::span<char> run) { zav::walk_run(table, index_of(table), run); }
 void walk_run_portable(std::span<const std::uint32_t> table, std::span<char> run) {
-  const Table lists = zavgen::packed_lists(table);
-  const Table after_three = zavgen::after_three_letters(lists);
-  zav::walk_run_portable(lists, zav::AfterThree(after_three.data(), after_three.size()), run);
+  zav::walk_run_portable(table, index_of(table), run);
 }
 
 // A run's walk of one word, its answer read from the place of its zero.
@@ -352,19 +352,12 @@ class WalkBrokenTable : public testing::TestWithParam<std::tuple<Walker, Broken>
 TEST_P(WalkBrokenTable, EndsTheRunWithAReport) {
   const auto& [walker, broken] = GetParam();
   const Table t = broken.table();
-  // The packed lists are made from any table so that no place in them leads outside:
-  // a list cut short or without NODEEND ends at the table's end, a child index outside
-  // the table has no children. The runs find the word missing, and read no further.
-  if (walker.walk == walk_as_run<walk_run> || walker.walk == walk_as_run<walk_run_portable>) {
-    EXPECT_FALSE(walker.walk(t, broken.word));
-    return;
-  }
   EXPECT_EXIT(
       {
         common::set_fatal_report_fd(STDERR_FILENO);
         walker.walk(t, broken.word);
       },
-      testing::ExitedWithCode(common::EXIT_FATAL), std::string("^zavcheck: word graph: ") + broken.report);
+      testing::ExitedWithCode(217), std::string("^zavcheck: word graph: ") + broken.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WalkBrokenTable,
@@ -391,41 +384,38 @@ TEST(WalkBrokenTable, BothWalksGiveTheSameAnswerWhereAListRunsIntoTheNext) {
   EXPECT_FALSE(zav::walk(t, "ag"));  // but not past that list's NODEEND
 }
 
-// Packed lists that lead outside themselves, which none made from a table do: the run
-// ends with a report rather than read past them.
-TEST(RunWalkBrokenLists, EndsTheRunWithAReport) {
-  const Table whole = zavgen::packed_lists(table());
-  const std::uint32_t J_ENTRY = zav::ROOT_LIST + 1 + J;  // the root list holds every letter
-  ASSERT_EQ(zav::letter_of(whole[J_ENTRY]), 'j');
-  const std::uint32_t past_end = static_cast<std::uint32_t>(whole.size()) + 5;
+// An index that leads outside itself or its table, which none that the generator
+// proves does: the run ends with a report rather than read past them. The index of
+// JumpAndZoo holds the pairs and then the entries of "jum" and "zoo".
+TEST(RunWalkBrokenIndex, EndsTheRunWithAReport) {
+  const Table whole = zavgen::beginnings_of(table());
+  ASSERT_EQ(whole.size(), zav::PAIR_WORDS + 4);
+  const std::size_t JU = 2 * (J * 26 + ('u' - 'a'));
   const struct {
     const char* name;
-    Table lists;
+    std::function<void(Table&)> breaking;
     const char* word;
-    std::string report;
+    const char* report;
   } cases[] = {
-      // The last list is that of z, o alone: its one node is cut off.
-      {"LastListCutShort", Table(whole.begin(), whole.end() - 1), "zo",
-       "node " + std::to_string(whole.size() - 1) + " is outside the table of " + std::to_string(whole.size() - 1)},
-      {"ChildPlacePastTheEnd",
-       [&] {
-         Table lists = whole;
-         lists[J_ENTRY] = (lists[J_ENTRY] & ~zav::NODEMASK) | past_end;
-         return lists;
-       }(),
-       "ju", "node " + std::to_string(past_end) + " is outside the table of " + std::to_string(whole.size())},
+      {"NoPairs", [](Table& index) { index.clear(); }, "jump", "word 508 is outside the index of 0 words"},
+      {"LastEntryCutShort", [](Table& index) { index.pop_back(); }, "zoo", "word 1355 is outside the index of 1355 words"},
+      {"EntriesPastTheEnd", [&](Table& index) { index[JU + 1] = 100; }, "jump",
+       "word 1552 is outside the index of 1356 words"},
+      {"NodeOutsideTheTable", [](Table& index) { index[zav::PAIR_WORDS] = zav::node_word('m', 0, 42); }, "jumps",
+       "node 42 is outside the table of 37 nodes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Table index = zavgen::after_three_letters(c.lists);
+    Table index = whole;
+    c.breaking(index);
     for (const auto walk : {zav::walk_run, zav::walk_run_portable}) {
       std::string run = std::string(c.word) + '\0';
       EXPECT_EXIT(
           {
             common::set_fatal_report_fd(STDERR_FILENO);
-            walk(c.lists, zav::AfterThree(index.data(), index.size()), run);
+            walk(table(), index, run);
           },
-          testing::ExitedWithCode(common::EXIT_FATAL), "^zavcheck: word graph: " + c.report + " nodes");
+          testing::ExitedWithCode(217), std::string("^zavcheck: word graph: ") + c.report + "\n$");
     }
   }
 }

@@ -51,7 +51,7 @@ TEST(ListWords, EndsTheRunOnABrokenTable) {
           common::set_fatal_report_fd(STDERR_FILENO);
           zav::list_words(broken.table);
         },
-        testing::ExitedWithCode(common::EXIT_FATAL), std::string("^zavcheck: word graph: ") + broken.report);
+        testing::ExitedWithCode(217), std::string("^zavcheck: word graph: ") + broken.report);
   }
 }
 

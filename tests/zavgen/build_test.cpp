@@ -26,6 +26,26 @@ TEST(Build, LaysOutTheHandWorkedTableNodeForNode) {
   }
 }
 
+// The hand list's beginnings of three letters are jum, wal and yak: the pairs ju, wa
+// and ya each hold one third letter, and the entries follow in that order.
+TEST(Build, LaysOutTheHandWorkedIndexOfBeginnings) {
+  std::vector<std::uint32_t> expected(zav::PAIR_WORDS, 0);
+  const auto pair = [](char first, char second) { return 2 * static_cast<std::size_t>((first - 'a') * 26 + (second - 'a')); };
+  const auto letter = [](char c) { return std::uint32_t{1} << (c - 'a'); };
+  expected[pair('j', 'u')] = letter('m');
+  expected[pair('w', 'a')] = letter('l');
+  expected[pair('y', 'a')] = letter('k');
+  // The number of entries before each pair's own.
+  for (std::size_t p = pair('j', 'u') + 2; p < zav::PAIR_WORDS; p += 2) expected[p + 1] = 1;
+  for (std::size_t p = pair('w', 'a') + 2; p < zav::PAIR_WORDS; p += 2) expected[p + 1] = 2;
+  for (std::size_t p = pair('y', 'a') + 2; p < zav::PAIR_WORDS; p += 2) expected[p + 1] = 3;
+  // The node word of each third letter (nodes 33, 36 and 39) and the letters of its child list.
+  for (const std::uint32_t word : {HAND_TABLE[33], letter('p'), HAND_TABLE[36], letter('k'), HAND_TABLE[39], letter('s')}) {
+    expected.push_back(word);
+  }
+  EXPECT_EQ(zavgen::beginnings_of(HAND_TABLE), expected);
+}
+
 TEST(Build, ReadsALastLineWithoutLineEnd) {
   std::string list = HAND_LIST;
   list.pop_back();

@@ -133,4 +133,44 @@ TEST(CheckSpellsLongWords, FollowsWordsOfAnyLength) {
 INSTANTIATE_TEST_SUITE_P(Lists, CheckSpells, testing::ValuesIn(MISMATCHES),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// The place of the pair of two letters in an index, and a letter's bit in a set.
+std::size_t pair(char first, char second) { return 2 * static_cast<std::size_t>((first - 'a') * 26 + (second - 'a')); }
+std::uint32_t letter(char c) { return std::uint32_t{1} << (c - 'a'); }
+
+TEST(CheckBeginnings, AcceptsTheIndexOfTheHandWorkedTable) {
+  EXPECT_EQ(zavgen::check_beginnings(zavgen::beginnings_of(HAND_TABLE), HAND_TABLE, HAND_LIST), std::nullopt);
+}
+
+// The index of the hand list holds the pairs, then the entries of jum, wal and yak.
+constexpr std::size_t JUM = zav::PAIR_WORDS;
+
+// Each breaks the index of the hand-worked table in one way.
+const Broken BROKEN_INDEXES[] = {
+    {"EntryMissing", [](auto& index) { index.resize(index.size() - 2); },
+     "the index of beginnings holds 1356 words, not the 1358 that the list's 3 beginnings of three letters take"},
+    {"ThirdLetterAdded", [](auto& index) { index[pair('j', 'u')] |= letter('n'); },
+     "the index of beginnings gives \"ju\" the third letters \"mn\" where the list has \"m\""},
+    {"PairWithoutWords", [](auto& index) { index[pair('a', 'a')] = letter('b'); },
+     "the index of beginnings gives \"aa\" the third letters \"b\" where the list has none"},
+    {"EntriesOutOfPlace", [](auto& index) { index[pair('w', 'a') + 1] = 0; },
+     "the index of beginnings puts the entries of \"wa\" after 0 others, not 1"},
+    {"NodeWordOfAnotherBeginning", [](auto& index) { index[JUM] = HAND_TABLE[36]; },
+     "the index of beginnings gives \"jum\" the node word 0x6C400023 where the table has 0x6D400020"},
+    {"WordEndLost", [](auto& index) { index[JUM + 4] &= ~WORDEND; },
+     "the index of beginnings gives \"yak\" the node word 0x6B400026 where the table has 0x6BC00026"},
+    {"NextLetterAdded", [](auto& index) { index[JUM + 1] |= letter('s'); },
+     "the index of beginnings gives \"jum\" the next letters \"ps\" where the list has \"p\""},
+};
+
+class CheckBeginningsBroken : public testing::TestWithParam<Broken> {};
+
+TEST_P(CheckBeginningsBroken, NamesTheFault) {
+  std::vector<std::uint32_t> index = zavgen::beginnings_of(HAND_TABLE);
+  GetParam().breaking(index);
+  EXPECT_EQ(zavgen::check_beginnings(index, HAND_TABLE, HAND_LIST), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CheckBeginningsBroken, testing::ValuesIn(BROKEN_INDEXES),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 }  // namespace

@@ -11,7 +11,6 @@
 #include "hand_list.h"
 #include "process.h"
 #include "temp_dir.h"
-#include "zav/table.h"
 #include "zavgen/dawg.h"
 
 namespace {
@@ -34,7 +33,7 @@ class Generator : public testing::Test {
  protected:
   Finished run(const std::vector<std::string>& args) { return test_support::run({ZAVGEN_PROGRAM, args}); }
 
-  Finished generate() { return run({list_, output_, "Hand list", "rights \"quoted\""}); }
+  Finished generate() { return run({"en", list_, output_, "Hand list", "rights \"quoted\""}); }
 
   test_support::TempDir dir_;
   fs::path list_ = dir_ / "words.txt", output_ = dir_ / "dawg_table.cpp", bytes_ = dir_ / "dawg_table.bin";
@@ -51,24 +50,20 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   EXPECT_NE(source.find("const char* const WORDLIST_RIGHTS = \"rights \\042quoted\\042\";\n"), std::string::npos);
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
-  // The node words, the packed lists, then the index of the beginnings of three letters.
+  // The node words, then the index of beginnings.
   const std::string bytes = read_file(bytes_);
   ASSERT_GE(bytes.size(), 41u * 4);
-  const std::vector<std::uint32_t> table = words_of(bytes.substr(0, 41 * 4));
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x80\x61\x00\x00\x00\x62", 8));  // "a", a word, then b
-  const std::vector<std::uint32_t> lists = zavgen::packed_lists(table);
-  EXPECT_NE(source.find("const std::size_t DAWG_LISTS_SIZE = " + std::to_string(lists.size()) + ";\n"), std::string::npos)
-      << source;
-  ASSERT_EQ(bytes.size(), (41 + lists.size() + zav::AFTER_THREE_SIZE) * 4);
-  EXPECT_EQ(words_of(bytes.substr(41 * 4, lists.size() * 4)), lists);
-  EXPECT_EQ(words_of(bytes.substr((41 + lists.size()) * 4)), zavgen::after_three_letters(lists));
+  EXPECT_EQ(words_of(bytes.substr(0, 41 * 4)), HAND_TABLE);
+  EXPECT_EQ(words_of(bytes.substr(41 * 4)), zavgen::beginnings_of(HAND_TABLE));
+  EXPECT_NE(source.find("const std::size_t DAWG_BEGINNINGS_SIZE = 1358;\n"), std::string::npos) << source;
   EXPECT_FALSE(fs::exists(output_.string() + ".tmp"));
   EXPECT_FALSE(fs::exists(bytes_.string() + ".tmp"));
 }
 
 TEST_F(Generator, PrintsThePropertiesWhenAsked) {
   write_file(list_, HAND_LIST);
-  const Finished result = run({"--properties", list_, output_, "n", "r"});
+  const Finished result = run({"--properties", "en", list_, output_, "n", "r"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("Word graph of " + list_.string() + ", 11 words:\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("| node words | 41 |\n"), std::string::npos) << result.out;
@@ -152,7 +147,7 @@ TEST_F(Generator, ReportsAListThatIsNotAFile) {
   const fs::path pipe = dir_ / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const fs::path& list : {dir_.path(), pipe}) {
-    const Finished result = run({list, output_, "n", "r"});
+    const Finished result = run({"en", list, output_, "n", "r"});
     EXPECT_EQ(result.status, 1) << list;
     EXPECT_EQ(result.err, "error: " + list.string() + ": cannot read: not a file\n");
     EXPECT_FALSE(fs::exists(output_));
@@ -171,7 +166,17 @@ TEST_F(Generator, ReportsATableItCannotWrite) {
 TEST_F(Generator, ExplainsItsArguments) {
   const Finished result = run({list_});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "usage: zavgen [--properties] LIST OUTPUT NAME RIGHTS\n");
+  EXPECT_EQ(result.err, "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS\n");
+}
+
+// The lexicon's name becomes part of the names in the source: nothing else is taken.
+TEST_F(Generator, RefusesANameThatIsNoLexiconsAndWritesNothing) {
+  write_file(list_, HAND_LIST);
+  const Finished result = run({"en-gb", list_, output_, "n", "r"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "error: en-gb: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n");
+  EXPECT_FALSE(fs::exists(output_));
+  EXPECT_FALSE(fs::exists(bytes_));
 }
 
 }  // namespace

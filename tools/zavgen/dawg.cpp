@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
+
+#include "zav/beginnings.h"
 
 namespace zavgen {
 namespace {
@@ -539,81 +542,130 @@ std::optional<std::string> check_spells(std::span<const std::uint32_t> table, st
   }
 }
 
-std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table) {
-  // The nodes that begin a list: the root's first, and every child index in the table.
-  std::vector<bool> begins(table.size(), false);
-  if (!table.empty()) begins[0] = true;
-  for (const std::uint32_t word : table) {
-    if (const std::uint32_t first = child_of(word); first != 0 && first < table.size()) begins[first] = true;
-  }
-  // The list from node FIRST: each letter's first node in it, and the set of its letters.
-  std::array<std::size_t, ROOT_SIZE> node_of{};
-  const auto read_list = [&](std::size_t first) {
-    std::uint32_t set = 0;
-    for (std::size_t n = first; n < table.size(); ++n) {
-      const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
-      if (letter < ROOT_SIZE && (set >> letter & 1) == 0) {
-        set |= std::uint32_t{1} << letter;
-        node_of[letter] = n;
-      }
-      if (has_nodeend(table[n])) break;
-    }
-    return set;
-  };
-  // Where each list goes: after the empty list, in the order of their first nodes.
-  std::vector<std::uint32_t> place(table.size(), 0);
-  std::size_t size = 1;
-  for (std::size_t n = 0; n < table.size(); ++n) {
-    if (!begins[n]) continue;
-    place[n] = static_cast<std::uint32_t>(size);
-    size += 1 + static_cast<std::size_t>(std::popcount(read_list(n)));
-  }
-  const auto place_of_children = [&](std::uint32_t word) {
-    const std::uint32_t first = child_of(word);
-    return first != 0 && first < table.size() ? place[first] & NODEMASK : 0;
-  };
-  std::vector<std::uint32_t> lists{0};
-  lists.reserve(size);
-  for (std::size_t first = 0; first < table.size(); ++first) {
-    if (!begins[first]) continue;
-    const std::uint32_t set = read_list(first);
-    lists.push_back(set);
-    for (std::uint32_t letters = set; letters != 0; letters &= letters - 1) {
-      const std::uint32_t word = table[node_of[static_cast<std::size_t>(std::countr_zero(letters))]];
-      lists.push_back(zav::node_word(letter_of(word), word & WORDEND, place_of_children(word)));
-    }
-  }
-  return lists;
-}
-
 namespace {
 
-// The node of the letter a + LETTER in the packed list at PLACE of LISTS, or 0 when the
-// list lacks it or lies outside LISTS.
-std::uint32_t find_in_lists(std::span<const std::uint32_t> lists, std::uint32_t place, unsigned letter) {
-  if (place >= lists.size() || letter >= ROOT_SIZE) return 0;
-  const std::uint32_t set = lists[place];
-  if ((set >> letter & 1) == 0) return 0;
-  const std::size_t at = place + 1 + static_cast<std::size_t>(std::popcount(set & ((std::uint32_t{1} << letter) - 1)));
-  return at < lists.size() ? lists[at] : 0;
+// The letters of the list at START of TABLE as a set (bit L for the letter a + L), and
+// the node of each in NODE_OF. TABLE must have passed check_table.
+std::uint32_t list_letters(Nodes table, std::uint32_t start, std::array<std::uint32_t, ROOT_SIZE>& node_of) {
+  std::uint32_t set = 0;
+  for (std::uint32_t n = start;; ++n) {
+    const unsigned letter = letter_of(table[n]) - unsigned{FIRST_LETTER};
+    set |= std::uint32_t{1} << letter;
+    node_of[letter] = n;
+    if (has_nodeend(table[n])) return set;
+  }
+}
+
+// The letters of SET, a to z, as a word.
+std::string letters_of(std::uint32_t set) {
+  std::string letters;
+  for (unsigned letter = 0; letter < ROOT_SIZE; ++letter) {
+    if ((set >> letter & 1) != 0) letters += static_cast<char>(FIRST_LETTER + letter);
+  }
+  return letters.empty() ? "none" : '"' + letters + '"';
+}
+
+std::string beginning(std::initializer_list<unsigned> letters) {
+  std::string text = "\"";
+  for (const unsigned letter : letters) text += static_cast<char>(FIRST_LETTER + letter);
+  return text + '"';
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> lists) {
-  std::vector<std::uint32_t> index(zav::AFTER_THREE_SIZE, 0);
+std::vector<std::uint32_t> beginnings_of(std::span<const std::uint32_t> table) {
+  std::vector<std::uint32_t> index(zav::PAIR_WORDS, 0);
+  std::array<std::uint32_t, ROOT_SIZE> seconds{}, thirds{}, fourths{};
+  std::uint32_t entries = 0;
   for (unsigned first = 0; first < ROOT_SIZE; ++first) {
-    const std::uint32_t after_one = find_in_lists(lists, zav::ROOT_LIST, first);
-    if (after_one == 0) continue;
+    const std::uint32_t after_first = child_of(table[first]);
+    const std::uint32_t second_letters = after_first == 0 ? 0 : list_letters(table, after_first, seconds);
     for (unsigned second = 0; second < ROOT_SIZE; ++second) {
-      const std::uint32_t after_two = find_in_lists(lists, child_of(after_one), second);
-      if (after_two == 0) continue;
-      for (unsigned third = 0; third < ROOT_SIZE; ++third) {
-        index[(first * ROOT_SIZE + second) * ROOT_SIZE + third] = find_in_lists(lists, child_of(after_two), third);
+      const std::size_t pair = 2 * (first * ROOT_SIZE + second);
+      index[pair + 1] = entries;
+      if ((second_letters >> second & 1) == 0) continue;
+      const std::uint32_t after_second = child_of(table[seconds[second]]);
+      if (after_second == 0) continue;
+      const std::uint32_t third_letters = list_letters(table, after_second, thirds);
+      index[pair] = third_letters;
+      for (std::uint32_t letters = third_letters; letters != 0; letters &= letters - 1) {
+        const std::uint32_t word = table[thirds[static_cast<std::size_t>(std::countr_zero(letters))]];
+        index.push_back(word);
+        index.push_back(child_of(word) == 0 ? 0 : list_letters(table, child_of(word), fourths));
+        ++entries;
       }
     }
   }
   return index;
+}
+
+std::optional<std::string> check_beginnings(std::span<const std::uint32_t> index, std::span<const std::uint32_t> table,
+                                            std::string_view list) {
+  // What the list says: the third letters after each two, and for each three that
+  // begin a word the letters after them.
+  std::vector<std::uint32_t> thirds(zav::TWO_LETTER_PAIRS, 0), fourths(zav::TWO_LETTER_PAIRS * ROOT_SIZE, 0);
+  std::vector<bool> begun(zav::TWO_LETTER_PAIRS * ROOT_SIZE, false);
+  std::size_t beginnings = 0;
+  for (std::string_view rest = list; !rest.empty();) {
+    const std::string_view word = take_line(rest);
+    if (word.size() < 3) continue;
+    const auto place = [&](std::size_t at) { return static_cast<unsigned>(word[at] - FIRST_LETTER); };
+    const std::size_t pair = place(0) * ROOT_SIZE + place(1), three = pair * ROOT_SIZE + place(2);
+    thirds[pair] |= std::uint32_t{1} << place(2);
+    if (!begun[three]) ++beginnings;
+    begun[three] = true;
+    if (word.size() > 3) fourths[three] |= std::uint32_t{1} << place(3);
+  }
+  // The layout, before any entry is read: the size, and each pair's set and count of
+  // the entries before its own.
+  const std::size_t size = zav::PAIR_WORDS + 2 * beginnings;
+  if (index.size() != size) {
+    return describe("the index of beginnings holds %zu words, not the %zu that the list's %zu beginnings of three "
+                    "letters take",
+                    index.size(), size, beginnings);
+  }
+  std::size_t before = 0;
+  for (std::size_t pair = 0; pair < zav::TWO_LETTER_PAIRS; ++pair) {
+    const auto first = static_cast<unsigned>(pair / ROOT_SIZE), second = static_cast<unsigned>(pair % ROOT_SIZE);
+    if (index[2 * pair] != thirds[pair]) {
+      return "the index of beginnings gives " + beginning({first, second}) + " the third letters " +
+             letters_of(index[2 * pair]) + " where the list has " + letters_of(thirds[pair]);
+    }
+    if (index[2 * pair + 1] != before) {
+      return "the index of beginnings puts the entries of " + beginning({first, second}) + " after " +
+             std::to_string(index[2 * pair + 1]) + " others, not " + std::to_string(before);
+    }
+    before += static_cast<std::size_t>(std::popcount(thirds[pair]));
+  }
+  // Every entry as the walk reads it, against the list and against the node of its
+  // three letters in TABLE, which must have passed check_table and check_spells: so
+  // the beginnings that the list has are in the table.
+  const zav::Beginnings reads(index);
+  std::array<std::uint32_t, ROOT_SIZE> seconds{}, third_nodes{};
+  for (unsigned first = 0; first < ROOT_SIZE; ++first) {
+    for (unsigned second = 0; second < ROOT_SIZE; ++second) {
+      const std::size_t pair = first * ROOT_SIZE + second;
+      if (thirds[pair] != 0) {
+        list_letters(table, child_of(table[first]), seconds);
+        list_letters(table, child_of(table[seconds[second]]), third_nodes);
+      }
+      for (unsigned third = 0; third < ROOT_SIZE; ++third) {
+        const std::size_t three = pair * ROOT_SIZE + third;
+        // The pairs hold exactly the list's beginnings (above).
+        zav::Beginning entry{};
+        if (!reads.find<zav::count_portable>(first, second, third, entry)) continue;
+        if (const std::uint32_t word = table[third_nodes[third]]; entry.word != word) {
+          return "the index of beginnings gives " + beginning({first, second, third}) +
+                 describe(" the node word 0x%08X where the table has 0x%08X", entry.word, word);
+        }
+        if (entry.next_letters != fourths[three]) {
+          return "the index of beginnings gives " + beginning({first, second, third}) + " the next letters " +
+                 letters_of(entry.next_letters) + " where the list has " + letters_of(fourths[three]);
+        }
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zavgen

@@ -1,11 +1,13 @@
-// Reading a word list into the word graph table, and checking a table.
+// Reading a word list into the word graph table and its index of beginnings, and
+// proving them against the list.
 //
 // The folder (the generator the build runs, not part of the program): the
-// pure zavgen_core library, this reading and checking (dawg.*), the table's
-// figures (properties.*) and its C++ source (source.*); main.cpp, the program
-// around them, which says "error: ..." and exits non-zero on any fault. It
-// uses zav/table.h for the node format and common for whole writes, grouped
-// numbers and the digest of the words (common/sha256.*).
+// pure zavgen_core library, this reading and proving (dawg.*), the table's
+// figures (properties.*) and the files it writes (formats.*); main.cpp, the
+// program around them, which says "error: ..." and exits non-zero on any fault.
+// It uses zav/table.h for the node format, zav/beginnings.h for the reads of the
+// index that the program makes, and common for whole writes, grouped numbers and
+// the digest of the words (common/sha256.*).
 #pragma once
 
 #include <cstddef>
@@ -63,25 +65,22 @@ std::variant<Built, ListFault> build(std::string_view list);
 // children, no list stored twice, every list reachable from the root list.
 std::optional<std::string> check_table(std::span<const std::uint32_t> table);
 
-// TABLE's sibling lists packed for the line-mode lookup (zav::DAWG_LISTS), where a
-// letter's node is found without a scan. Word 0 is an empty list, the children of a
-// node that has none. After it, every list that the root or a child index begins, in
-// the order of their first nodes (the root list at zav::ROOT_LIST): the set of its
-// letters (bit L for the letter a + L), then for each letter in turn the list's first
-// node of that letter, its child index turned into the place of its children's list
-// here (0 where it has none), with its letter and WORDEND and without NODEEND. A list
-// is read up to its NODEEND or the table's end and a child index outside the table has
-// no list, so that any table has its lists; places beyond NODEMASK do not fit a node
-// word, so lists longer than NODEMASK + 1 words are the caller's fault to refuse.
-std::vector<std::uint32_t> packed_lists(std::span<const std::uint32_t> table);
-
-// The node of every beginning of three letters a to z in the packed lists LISTS, for
-// the lookup to start a word at its fourth letter: zav::AFTER_THREE_SIZE entries, laid
-// out as zav::DAWG_AFTER_THREE's, 0 where no listed word begins so.
-std::vector<std::uint32_t> after_three_letters(std::span<const std::uint32_t> lists);
-
 // The first difference between the words TABLE spells and the words of LIST, or nothing.
 // TABLE must have passed check_table; LIST must be one that build accepts.
 std::optional<std::string> check_spells(std::span<const std::uint32_t> table, std::string_view list);
+
+// The index of beginnings of TABLE, laid out as zav/table.h says, for the walk of many
+// words (zav::DAWG_BEGINNINGS for the program's table). TABLE must have passed
+// check_table.
+std::vector<std::uint32_t> beginnings_of(std::span<const std::uint32_t> table);
+
+// The first fault of INDEX, the index of beginnings of TABLE, against LIST, or nothing:
+// a size other than the list's beginnings of three letters take, a pair whose set of
+// third letters is not the list's or whose entries are not where the ones before it
+// end, or an entry, read as the walk reads it, whose node word is not the table's for
+// its three letters or whose next letters are not the list's. TABLE must have passed
+// check_table and check_spells against LIST.
+std::optional<std::string> check_beginnings(std::span<const std::uint32_t> index, std::span<const std::uint32_t> table,
+                                            std::string_view list);
 
 }  // namespace zavgen

@@ -1,11 +1,13 @@
-// zavgen [--properties] LIST OUTPUT NAME RIGHTS: makes the word graph table of the word
-// list LIST and writes it to OUTPUT as a C++ source and its bytes beside it (OUTPUT with the
-// extension .bin), with NAME and RIGHTS as the list's
-// name and rights holder for the banner and the SHA-256 of its words, one a line.
-// Prints one line on the table, or with --properties the table of its properties,
-// which only someone working on the word graph needs. On any fault it says
-// "error: ..." on the standard error, leaves no table at OUTPUT (not even an older
-// one, which no longer matches the list) and exits with 1.
+// zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS: makes the word graph table of
+// the word list LIST and its index of beginnings, proves them against the list, and
+// writes them to OUTPUT as a C++ source and their bytes beside it (OUTPUT with the
+// extension .bin), under the names of the lexicon LEXICON (zavgen/formats.h), with
+// NAME and RIGHTS as the list's name and rights holder for the banner and the SHA-256
+// of its words, one a line. Prints one line on the table, or with --properties the
+// table of its properties, which only someone working on the word graph needs. On any
+// fault it says "error: ..." on the standard error, leaves no table at OUTPUT (not
+// even an older one, which no longer matches the list) and exits with 1; on wrong
+// arguments, with 2.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -27,7 +29,7 @@
 #include "zavgen/dawg.h"
 #include "zavgen/properties.h"
 #include "common/sha256.h"
-#include "zavgen/source.h"
+#include "zavgen/formats.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ std::string word_list_sha256(std::string_view text) {
   return hash.hex_digest();
 }
 
-void run(const std::string& list, const std::string& output, const std::string& name,
+void run(const zavgen::Symbols& symbols, const std::string& list, const std::string& output, const std::string& name,
          const std::string& rights, bool all_properties) {
   const MappedFile file(list);
   const std::string_view text = file.text();
@@ -134,26 +136,26 @@ void run(const std::string& list, const std::string& output, const std::string& 
   const zavgen::Built& built = std::get<zavgen::Built>(made);
   const std::size_t words = built.words;
   if (words > UINT32_MAX) throw Failure{list + ": more words than the program can count"};
-  // The table is checked as the program will use it; a fault here is the generator's.
+  // What ships is proven against the list before anything is written; a fault here is
+  // the generator's.
   auto broken = zavgen::check_table(built.table);
   if (!broken) broken = zavgen::check_spells(built.table, text);
-  if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
-
-  const std::vector<std::uint32_t> lists = zavgen::packed_lists(built.table);
-  if (lists.size() > std::size_t{zav::NODEMASK} + 1) {
-    throw Failure{list + ": too many words: the lookup's lists of its table would have more than " +
-                  std::to_string(zav::NODEMASK + 1) + " entries"};
+  std::vector<std::uint32_t> index;
+  if (!broken) {
+    index = zavgen::beginnings_of(built.table);
+    broken = zavgen::check_beginnings(index, built.table, text);
   }
+  if (broken) throw Failure{"the table made from " + list + " is broken: " + *broken};
 
   const std::string bytes_path = zavgen::table_bytes_path(output);
   OutputFile bytes(bytes_path);
   bytes.write(zavgen::table_bytes(built.table));
-  bytes.write(zavgen::table_bytes(lists));
-  bytes.write(zavgen::table_bytes(zavgen::after_three_letters(lists)));
+  bytes.write(zavgen::table_bytes(index));
   OutputFile source(output);
   // The source names the bytes by their absolute path: the assembler finds no other.
-  zavgen::write_table_source(built.table.size(), lists.size(), std::filesystem::absolute(bytes_path).string(), name, rights,
-                             static_cast<std::uint32_t>(words), word_list_sha256(text),
+  const std::string sha256 = word_list_sha256(text);
+  zavgen::write_table_source({symbols, std::filesystem::absolute(bytes_path).string(), built.table.size(), index.size(),
+                              name, rights, static_cast<std::uint32_t>(words), sha256},
                              [&](std::string_view piece) { source.write(piece); });
   if (all_properties) {
     std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
@@ -174,8 +176,14 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: zavgen [--properties] LIST OUTPUT NAME RIGHTS\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS\n");
+    return 2;
+  }
+  const auto symbols = zavgen::symbols_of(argv[1]);
+  if (!symbols) {
+    std::fprintf(stderr, "error: %s: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n",
+                 argv[1]);
     return 2;
   }
   // Large blocks come from the heap and stay there when freed, so that each step
@@ -184,10 +192,10 @@ int main(int argc, char** argv) {
   ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   try {
-    run(argv[1], argv[2], argv[3], argv[4], all_properties);
+    run(*symbols, argv[2], argv[3], argv[4], argv[5], all_properties);
   } catch (const Failure& failure) {
-    ::unlink(argv[2]);
-    ::unlink(zavgen::table_bytes_path(argv[2]).c_str());
+    ::unlink(argv[3]);
+    ::unlink(zavgen::table_bytes_path(argv[3]).c_str());
     std::fprintf(stderr, "error: %s\n", failure.what.c_str());
     return 1;
   }
