@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zav/table.h"
+#include "zav/lexicons.h"
 #include "zav/word_list.h"
 #include "zavcheck/about.h"
 
@@ -33,14 +33,15 @@ std::string quoted(std::string_view argument) {
   return text;
 }
 
-// The problem, then the argument it is about when there is one.
-Request refusal(std::string_view problem, std::optional<std::string_view> argument) {
+// The problem, then the argument it is about when there is one, then what follows it.
+Request refusal(std::string_view problem, std::optional<std::string_view> argument, std::string_view after = {}) {
   std::string text = "zavcheck: ";
   text += problem;
   if (argument) {
     text += ' ';
     text += quoted(*argument);
   }
+  text += after;
   text += "\nTry 'zavcheck --help' for more information.\n";
   Request refused;
   refused.check = false;
@@ -94,13 +95,41 @@ class Arguments {
   std::size_t next_ = 0;
 };
 
-// The options of a run, in any order; a later one of the same name overrides
-// an earlier one, and of --log and --no-log the later holds.
+// The names of the program's lexicons, for a refusal: "en, enable, nl".
+std::string lexicon_names() {
+  std::string names;
+  for (const zav::Lexicon& lexicon : zav::lexicons()) {
+    if (!names.empty()) names += ", ";
+    names += lexicon.name;
+  }
+  return names;
+}
+
+// The options of a run, in any order, or --version or --word-list alone; with each,
+// --lexicon. A later option of the same name overrides an earlier one, and of --log
+// and --no-log the later holds.
 Request check_run(std::span<const char* const> given) {
   Request run;
+  std::optional<std::string_view> listing;  // --version or --word-list
+  bool run_option = false;                  // an option of a run, which a listing refuses
+  bool log_given = false;
   for (Arguments arguments(given); !arguments.done();) {
     const std::string_view argument = arguments.next();
-    if (argument == "--big") {
+    if (names(argument, "--lexicon")) {
+      const std::optional<std::string_view> value = arguments.value_of(argument, "--lexicon");
+      if (!value || value->empty()) return refusal("--lexicon takes the name of a lexicon: " + lexicon_names(), {});
+      run.lexicon = zav::find_lexicon(*value);
+      if (run.lexicon == nullptr) return refusal("unknown lexicon", *value, "; this program has " + lexicon_names());
+      run.console.fold_accents = true;
+      continue;
+    }
+    if (listing || ((argument == "--version" || argument == "--word-list") && run_option)) {
+      return refusal("unexpected argument", argument);
+    }
+    run_option = true;
+    if (argument == "--version" || argument == "--word-list") {
+      listing = argument;
+    } else if (argument == "--big") {
       run.console.big = true;
     } else if (argument == "--confirm") {
       run.console.confirm = true;
@@ -115,13 +144,22 @@ Request check_run(std::span<const char* const> given) {
       const std::optional<std::string_view> value = arguments.value_of(argument, "--log");
       if (!value || value->empty()) return refusal(LOG_PATH_NEEDED, std::nullopt);
       run.log = std::string(*value);
+      log_given = true;
     } else if (argument == "--no-log") {
       run.log.reset();
+      log_given = true;
     } else {
-      // --help and --version are known, but only alone.
-      const bool known = argument == "--help" || argument == "-h" || argument == "--version";
+      // --help and --lexicons are known, but only alone.
+      const bool known = argument == "--help" || argument == "-h" || argument == "--lexicons";
       return refusal(argument.starts_with('-') && !known ? "unknown option" : "unexpected argument", argument);
     }
+  }
+  const zav::Lexicon& lexicon = run.lexicon != nullptr ? *run.lexicon : zav::lexicons().front();
+  if (listing) {
+    run.check = false;
+    run.text = *listing == "--version" ? version_text(lexicon) : zav::list_words(lexicon.table);
+  } else if (!log_given && &lexicon != &zav::lexicons().front()) {
+    run.log = lexicon_log_file(lexicon.name);
   }
   return run;
 }
@@ -192,10 +230,8 @@ Request read_command_line(std::span<const char* const> argv) {
   answer.check = false;
   if (first == "--help" || first == "-h") {
     answer.text = usage_text();
-  } else if (first == "--version") {
-    answer.text = version_text();
-  } else if (first == "--word-list") {
-    answer.text = zav::list_words({zav::DAWG, zav::DAWG_SIZE});
+  } else if (first == "--lexicons") {
+    answer.text = lexicons_text();
   } else if (first == "--key-codes") {
     answer.key_codes = true;
     answer.fd = STDERR_FILENO;
