@@ -71,8 +71,7 @@ step_manual() {
 }
 
 step_install() {
-  sh "$top/tests/install/install_test.sh" cmake "$build/plain" "$(cache_value "$build/plain" CMAKE_PROJECT_VERSION)" \
-    "$(cache_value "$build/plain" ZAV_WORDS_LIST_NOTICE)" static
+  sh "$top/tests/install/install_test.sh" cmake "$build/plain" "$(cache_value "$build/plain" CMAKE_PROJECT_VERSION)" static
 }
 
 step_package() { "$top/scripts/check_package.sh" "$build/plain"; }
