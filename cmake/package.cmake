@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME zavcheck)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word checker for word games, with its word list built in")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "word checker for word games, with its word lists built in")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAV_PACKAGE_MAINTAINER}")
 # The long description; CPack puts the summary before it and indents it for the
 # control file.
@@ -21,7 +21,8 @@ zavcheck.log in the current folder. With standard input or output redirected
 it checks line by line, for scripts.
 
 Its lexicons are compiled into the program, so nothing is loaded when it
-starts; --lexicon chooses one, the first is the default:${_lexicons}")
+starts; --lexicon chooses one, the first is the default:${_lexicons}
+zavcheck --lexicons lists them with their words' SHA-256.")
 # A checker of words, like the spelling checkers beside it.
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
