@@ -33,8 +33,9 @@ need_packages() {
 }
 
 # zavcheck as released; tests and the Google Benchmark programs are not needed here.
+# Arguments: further options for cmake, such as -DZAV_LEXICONS=...
 build_zavcheck() {
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=OFF >&2 ||
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=OFF "$@" >&2 ||
     die "cannot configure $BUILD"
   cmake --build "$BUILD" -j1 --target zavcheck >&2 || die "cannot build zavcheck"
   [[ -x $ZAVCHECK ]] || die "no program at $ZAVCHECK"

@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 table=$work/dawg_en.cpp
-runstat -n "$RUNS" -- "$BUILD/tools/zavgen/zavgen" en "$LIST" "$table" list rights
+runstat -n "$RUNS" -- "$BUILD/tools/zavgen/zavgen" en "$LIST" "$table" list rights title licence
 ((R_exit == 0)) || die "zavgen failed on $LIST"
 echo "generator on $LIST, $RUNS runs: median $(calc %.1f "$R_median_us / 1000") ms," \
   "least $(calc %.1f "$R_min_us / 1000") ms, user $(calc %.1f "$R_user_us / 1000") ms," \

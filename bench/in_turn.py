@@ -3,6 +3,9 @@
 
     bench/in_turn.py [--runs N] NAME=PROGRAM [NAME=PROGRAM ...] -- TEXT [TEXT ...]
 
+A PROGRAM may come with its arguments, split as a shell splits them:
+'enable=build/src/zavcheck/zavcheck --lexicon enable'.
+
 Each round runs every program once on every text, one after another, so that a
 host whose speed drifts (a shared machine) slows them alike. Each run is in an
 empty folder of its own (line mode appends its log there), with the text on its
@@ -13,6 +16,7 @@ noisy host the fastest runs are the ones to compare.
 
 import os
 import resource
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -21,17 +25,17 @@ import tempfile
 import time
 
 
-def run_once(program, text, scratch):
+def run_once(command, text, scratch):
     folder = tempfile.mkdtemp(dir=scratch)
     try:
         with open(text, "rb") as source, open(os.path.join(folder, "out"), "wb") as out:
             before = resource.getrusage(resource.RUSAGE_CHILDREN)
             start = time.perf_counter()
-            status = subprocess.run([program], stdin=source, stdout=out, cwd=folder).returncode
+            status = subprocess.run(command, stdin=source, stdout=out, cwd=folder).returncode
             wall = time.perf_counter() - start
             after = resource.getrusage(resource.RUSAGE_CHILDREN)
         if status not in (0, 1):  # 1: some line was BAD
-            sys.exit(f"in_turn.py: {program} ended with status {status} on {text}")
+            sys.exit(f"in_turn.py: {' '.join(command)} ended with status {status} on {text}")
         cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
         return wall, cpu
     finally:
@@ -50,9 +54,10 @@ def main():
     programs = []
     for named in named_programs:
         name, sep, program = named.partition("=")
-        if not sep or not os.access(program, os.X_OK):
+        command = shlex.split(program)
+        if not sep or not command or not os.access(command[0], os.X_OK):
             sys.exit(f"in_turn.py: '{named}' is not NAME=PROGRAM with a program that runs")
-        programs.append((name, os.path.abspath(program)))
+        programs.append((name, [os.path.abspath(command[0])] + command[1:]))
     for text in texts:
         if not os.path.isfile(text):
             sys.exit(f"in_turn.py: no text at {text}")

@@ -24,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zav/lexicons.h"
 #include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
@@ -152,7 +153,7 @@ void BM_VALID_RUN(benchmark::State& state) {
 }
 
 void BM_WalkReference(benchmark::State& state) {
-  const std::span table(zav::DAWG, zav::DAWG_SIZE);
+  const std::span table = zav::lexicon_in_use().table;
   run(state, [&](std::string_view query) { return zav::walk_reference(table, query.data()); });
 }
 

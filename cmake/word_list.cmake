@@ -1,5 +1,6 @@
-# The word list the program is built with, and the name, rights and notice that
-# go with it; another list is a configure option away.
+# The word list of the user's own that the program may be built with instead of its
+# lexicons (ZAV_WORDS; cmake/lexicons.cmake), and the name, rights and notice that go
+# with it. Its default is the lexicon en's list, which then has these settings.
 
 # zav_file_setting(<setting> <default> <doc>): the cache entry <setting>, the
 # path of a file, made absolute from the folder cmake was started in. The
@@ -37,11 +38,16 @@ zav_file_setting(ZAV_WORDS "${PROJECT_SOURCE_DIR}/data/words.txt"
 # the list's own (the default list's, or for another list its file name, "not
 # stated" and no notice). They are taken off the cache once read, so that a value
 # given for one list is never shown as another's.
+# The default list is the lexicon en's (data/lexicons.cmake), and has its facts.
+function(zav_default_list_facts)
+  include(${PROJECT_SOURCE_DIR}/data/lexicons.cmake)
+  set(_name "${ZAV_LEXICON_en_BANNER}" PARENT_SCOPE)
+  set(_rights "${ZAV_LEXICON_en_RIGHTS}" PARENT_SCOPE)
+  set(_notice "${PROJECT_SOURCE_DIR}/${ZAV_LEXICON_en_NOTICE}" PARENT_SCOPE)
+endfunction()
 if(NOT ZAV_WORDS STREQUAL "${ZAV_WORDS_SETTINGS_LIST}")
   if(ZAV_WORDS STREQUAL "${PROJECT_SOURCE_DIR}/data/words.txt")
-    set(_name "SCOWL")
-    set(_rights "(c) 2000-2011 Kevin Atkinson")
-    set(_notice "${PROJECT_SOURCE_DIR}/data/SCOWL-COPYRIGHT")
+    zav_default_list_facts()
   else()
     get_filename_component(_name "${ZAV_WORDS}" NAME)
     set(_rights "not stated")

@@ -45,9 +45,12 @@ echo "== $(basename "$deb"): $(field Package) $(field Version) $(field Architect
   "Depends: $(field Depends | grep . || echo none)"
 
 doc=./usr/share/doc/zavcheck
-notice=$(sed -n 's/^ZAV_WORDS_LIST_NOTICE:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The notices of the lexicons' word lists: installed name, a tab, the file.
+tab=$(printf '\t')
+notices=$(cut -f1 "$build/notices.txt" | sed "s|^|$doc/|")
+# shellcheck disable=SC2086  # one file a word
 expected=$(printf '%s\n' ./usr/bin/zavcheck $doc/README.md $doc/LICENSE $doc/changelog.gz $doc/copyright \
-  ${notice:+$doc/$(basename "$notice")} ./usr/share/man/man1/zavcheck.1.gz ./usr/share/lintian/overrides/zavcheck | sort)
+  $notices ./usr/share/man/man1/zavcheck.1.gz ./usr/share/lintian/overrides/zavcheck | sort)
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$files" = "$expected" ] || fail "the package holds: $files"
 
@@ -57,9 +60,10 @@ lintian --fail-on error "$deb" || fail "lintian reports errors on $(basename "$d
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
-if [ -n "$notice" ]; then
-  grep -q "$(sed -n 1p "$notice")" "$work/root/$doc/copyright" || fail "the copyright file lacks the word list's notice"
-fi
+while IFS=$tab read -r name notice; do
+  cmp -s "$notice" "$work/root/$doc/$name" || fail "the package holds $notice not as it is, as $name"
+  grep -qF "$(sed -n 1p "$notice")" "$work/root/$doc/copyright" || fail "the copyright file lacks the notice $notice"
+done <"$build/notices.txt"
 grep -q "Permission is hereby granted, free of charge" "$work/root/$doc/copyright" ||
   fail "the copyright file lacks the program's licence"
 # Used from the scratch root and from a folder of its own, as a user would.

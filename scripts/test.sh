@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the program as a user would, with nothing but a compiler and CMake, and
-# checks its manual page, its install rules, its word list settings, its first
-# start and its Debian package; then builds everything and runs every test,
+# checks its manual page, its install rules, its word list and lexicon settings,
+# its first start and its Debian package; then builds everything and runs every test,
 # twice: as released, and under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the fuzz targets for a bounded time. The one command CI runs.
 #
@@ -71,8 +71,7 @@ step_manual() {
 }
 
 step_install() {
-  sh "$top/tests/install/install_test.sh" cmake "$build/plain" "$(cache_value "$build/plain" CMAKE_PROJECT_VERSION)" \
-    "$(cache_value "$build/plain" ZAV_WORDS_LIST_NOTICE)" static
+  sh "$top/tests/install/install_test.sh" cmake "$build/plain" "$(cache_value "$build/plain" CMAKE_PROJECT_VERSION)" static
 }
 
 step_package() { "$top/scripts/check_package.sh" "$build/plain"; }
@@ -80,6 +79,7 @@ step_package_installed() { "$top/scripts/check_package.sh" --install "$build/pla
 step_package_kept() { sh "$top/tests/install/package_kept_test.sh" "$build/plain"; }
 
 step_word_list_settings() { sh "$top/tests/install/word_list_settings_test.sh" "$build/word-list-settings"; }
+step_lexicon_settings() { sh "$top/tests/install/lexicon_settings_test.sh" "$build/lexicon-settings"; }
 
 step_first_start() {
   sh "$top/tests/install/first_start_test.sh" "$build/first-start" \
@@ -229,6 +229,7 @@ else
   skip "Debian package" package "the plain build failed"
 fi
 step "word list settings follow the list" word_list_settings || true
+step "lexicons: refused names and packages, a build of three answering for each" lexicon_settings || true
 step "first start: tools named, failed starts recovered, README install" first_start || true
 if step "release build" release_build; then
   step "release tests" release_tests || true

@@ -1,6 +1,6 @@
-// The node format, the index of beginnings beside a table, and the table compiled into
-// the program with its list's facts for the banner: all that the generated table's
-// source needs (zav.h adds the lookups).
+// The node format, the index of beginnings beside a table, and the table of the
+// lexicon en compiled into the program with its list's facts for the banner: all that
+// the generated table's source needs (zav.h adds the lookups).
 //
 // A node word holds a letter code in bits 24 to 31, WORDEND in bit 23, NODEEND in
 // bit 22 and the index of the node's first child in bits 0 to 21 (0: no children).
@@ -49,16 +49,21 @@ inline constexpr std::uint32_t node_word(unsigned char letter, std::uint32_t fla
 inline constexpr std::size_t TWO_LETTER_PAIRS = 26 * 26;
 inline constexpr std::size_t PAIR_WORDS = 2 * TWO_LETTER_PAIRS;
 
-// The program's table and the index of its beginnings, generated from the word list at
-// build time and assembled in from their raw bytes under these names.
+// The table of the lexicon en and the index of its beginnings, generated from its word
+// list at build time and assembled in from their raw bytes under these names. Every
+// other lexicon's have names of its own (zavgen/formats.h); the program reaches each
+// through lexicons.h.
 extern "C" const std::uint32_t DAWG[];
 extern const std::size_t DAWG_SIZE;
 extern "C" const std::uint32_t DAWG_BEGINNINGS[];
 extern const std::size_t DAWG_BEGINNINGS_SIZE;
 
-// The word list the table was made from, for the banner.
+// The word list the table was made from: for the banner, its name and rights holder;
+// what it is, and its licence.
 extern const char* const WORDLIST_NAME;
 extern const char* const WORDLIST_RIGHTS;
+extern const char* const WORDLIST_TITLE;
+extern const char* const WORDLIST_LICENCE;
 extern const std::uint32_t WORDLIST_WORDS;
 // The SHA-256 of the words, one a line, as 64 lower-case hexadecimal digits.
 extern const char* const WORDLIST_SHA256;

@@ -8,6 +8,7 @@
 #endif
 
 #include "zav/beginnings.h"
+#include "zav/lexicons.h"
 #include "zav/nodes.h"
 #include "zav/sibling_scan.h"
 #include "zav/walks.h"
@@ -213,10 +214,11 @@ void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std
   walk_words_portable(Nodes(table), Beginnings(beginnings), run);
 }
 
-bool VALID(const char* W) { return walk(std::span(DAWG, DAWG_SIZE), W); }
+bool VALID(const char* W) { return walk(lexicon_in_use().table, W); }
 
 void VALID_RUN(std::span<char> run) {
-  walk_run(std::span(DAWG, DAWG_SIZE), std::span(DAWG_BEGINNINGS, DAWG_BEGINNINGS_SIZE), run);
+  const Lexicon& lexicon = lexicon_in_use();
+  walk_run(lexicon.table, lexicon.beginnings, run);
 }
 
 }  // namespace zav

@@ -1,6 +1,6 @@
-// The word graph: the node format, the node table and the index of its beginnings
-// compiled into the program (table.h), and the lookups the program makes, both over
-// that table. Walks over any table, for the tests, the benchmarks and the generator,
+// The word graph: the node format, the tables and the indexes of their beginnings
+// compiled into the program (table.h, one for each lexicon of lexicons.h), and the
+// lookups the program makes, both over the table of the lexicon in use. Walks over any table, for the tests, the benchmarks and the generator,
 // are in walks.h; zav.cpp holds the walks, made of sibling_scan.h's scans of a
 // sibling list, beginnings.h's reads of the index and nodes.h's checked reads of a
 // table; word_list.h writes the words of a table back out. zav uses only common.
@@ -13,7 +13,8 @@
 
 namespace zav {
 
-// True exactly when W, a zero-terminated word, is in the program's word list.
+// True exactly when W, a zero-terminated word, is in the word list of the lexicon in
+// use (lexicons.h).
 bool VALID(const char* W);
 
 // A run of words to look up together: the words back to back, each ended by a zero

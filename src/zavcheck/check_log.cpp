@@ -56,6 +56,8 @@ std::optional<mode_t> kind_at(const std::string& name) {
 
 }  // namespace
 
+std::string lexicon_log_file(std::string_view lexicon) { return "zavcheck-" + std::string(lexicon) + ".log"; }
+
 std::string open_failure_reason(std::string_view name, int error, std::optional<mode_t> kind) {
   std::string reason(name);
   if (kind && !S_ISREG(*kind)) {

@@ -1,5 +1,6 @@
 // The check log: one time-stamped record for every checked line, appended to
-// "zavcheck.log" in the working directory and handed to the operating system
+// "zavcheck.log" in the working directory (or the lexicon's own log, or the file
+// the command line names) and handed to the operating system
 // before the line's verdict is shown. Each record is the time stamp of
 // time_stamp.h, the verdict text and CR LF.
 #pragma once
@@ -18,6 +19,10 @@
 namespace zavcheck {
 
 inline constexpr std::string_view LOGFILE = "zavcheck.log";
+
+// The log of a run in a lexicon other than the program's default, so that verdicts of
+// different lexicons never mix in one file: "zavcheck-LEXICON.log".
+std::string lexicon_log_file(std::string_view lexicon);
 
 // Why the log `name` could not be opened, in plain words for the person at the
 // terminal: `error` is the errno of the failed step, `kind` the file type (the

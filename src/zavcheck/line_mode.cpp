@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "common/exit_status.h"
 #include "common/fatal.h"
 #include "common/write_all.h"
+#include "zavcheck/accents.h"
 #include "zavcheck/check.h"
 #include "zavcheck/text_buffer.h"
 
@@ -68,6 +70,14 @@ class Input {
     return unread.substr(0, lines_size_);
   }
 
+  // The lines that lines() gave, their letters with diacritics folded in place
+  // (fold_accents, which never makes a text longer); valid until drop_lines. A line
+  // given whole holds whole characters: no byte of a UTF-8 character is a line feed.
+  std::string_view fold_lines() {
+    const std::span<char> folded = fold_accents(std::span(bytes_.data(), lines_size_));
+    return {folded.data(), folded.size()};
+  }
+
   // Forgets the lines that lines() gave: the start of a line that has not ended moves
   // to the front, and what a long line took is given back.
   void drop_lines() {
@@ -111,7 +121,8 @@ void report_no_log(const CheckLog& log) {
 // records written with one write and after them the verdicts with one.
 class LineRun {
  public:
-  LineRun(int in, int out, CheckLog& log) : in_(in), out_(out), log_(log) {}
+  LineRun(int in, int out, CheckLog& log, bool fold_accents)
+      : in_(in), out_(out), log_(log), fold_accents_(fold_accents) {}
 
   // Checks, logs and answers every line of the input; false when some line was BAD.
   bool check_all() {
@@ -129,8 +140,9 @@ class LineRun {
  private:
   // Checks, logs and answers the lines that the input has whole.
   void check_lines_read(bool at_end) {
-    const std::string_view lines = input_.lines(at_end);
+    std::string_view lines = input_.lines(at_end);
     if (lines.empty()) return;
+    if (fold_accents_) lines = input_.fold_lines();
     // When memory runs out, the line named is the longest of those being checked.
     try {
       checks_.split_and_fold(lines);
@@ -204,6 +216,7 @@ class LineRun {
   int in_;
   int out_;
   CheckLog& log_;
+  const bool fold_accents_;
   Input input_;
   LineChecks checks_;
   TextBuffer verdicts_;
@@ -213,7 +226,7 @@ class LineRun {
 
 }  // namespace
 
-int run_lines(int in, int out, CheckLog& log) {
+int run_lines(int in, int out, CheckLog& log, bool fold_accents) {
   if (!log.open()) {
     report_no_log(log);
     return common::EXIT_CANNOT_START;
@@ -226,7 +239,7 @@ int run_lines(int in, int out, CheckLog& log) {
     log.close();
     return common::EXIT_CANNOT_START;
   }
-  LineRun run(in, out, log);
+  LineRun run(in, out, log, fold_accents);
   const bool all_good = run.check_all();
   log.close();
   return all_good ? common::EXIT_DONE : common::EXIT_SOME_BAD;

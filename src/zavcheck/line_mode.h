@@ -10,8 +10,10 @@
 namespace zavcheck {
 
 // Reads `in` to its end and writes verdicts to `out`; returns the exit status.
-// Input and output failures, and a line too long for the memory there is, end
-// the process from within (exit code 217).
-int run_lines(int in, int out, CheckLog& log);
+// With `fold_accents`, the letters with diacritics of the lines, UTF-8, are taken
+// as their base letters before the lines are checked (accents.h), as the keyboard
+// takes them. Input and output failures, and a line too long for the memory there
+// is, end the process from within (exit code 217).
+int run_lines(int in, int out, CheckLog& log, bool fold_accents = false);
 
 }  // namespace zavcheck

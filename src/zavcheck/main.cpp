@@ -1,8 +1,9 @@
-// zavcheck: checks the words of a move against the word list compiled into the
-// program. On a terminal it runs the interactive checker; with standard input or
-// output redirected it checks line by line, for scripts, whatever the options of
-// the console say. --help, --version and a refused command line answer without
-// opening the log or touching the terminal.
+// zavcheck: checks the words of a move against a word list compiled into the
+// program, that of the lexicon chosen at start. On a terminal it runs the
+// interactive checker; with standard input or output redirected it checks line by
+// line, for scripts, whatever the options of the console say. --help, --version
+// and a refused command line answer without opening the log or touching the
+// terminal.
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "common/write_all.h"
 #include "console/console.h"
 #include "console/terminal.h"
+#include "zav/lexicons.h"
 #include "zavcheck/check_log.h"
 #include "zavcheck/key_codes.h"
 #include "zavcheck/time_stamp.h"
@@ -66,6 +68,7 @@ int main(int argc, char* argv[]) {
   }
   if (!request.check) return print_answer(request, *closed);
 
+  if (request.lexicon != nullptr) zav::use_lexicon(*request.lexicon);
   zavcheck::CheckLog log(request.log, zavcheck::read_time_separator());
 
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -75,7 +78,7 @@ int main(int argc, char* argv[]) {
       (void)common::write_all(STDERR_FILENO, "zavcheck: the standard output is closed: the verdicts would go nowhere\n");
       return common::EXIT_CANNOT_START;
     }
-    return zavcheck::run_lines(STDIN_FILENO, STDOUT_FILENO, log);
+    return zavcheck::run_lines(STDIN_FILENO, STDOUT_FILENO, log, request.console.fold_accents);
   }
 
   console::Terminal terminal(STDIN_FILENO, STDOUT_FILENO);

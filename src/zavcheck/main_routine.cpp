@@ -62,7 +62,7 @@ bool open_log(Session& session, CheckLog& log) {
 // taken back to be changed) and leaves there the line as typed; returns it
 // normalised. With --confirm a full line refuses its keys with the bell.
 std::string GETLINE(Session& session, const ConsoleOptions& options, std::string& typed) {
-  LineEditor editor(session.console(), std::move(typed), options.confirm);
+  LineEditor editor(session.console(), std::move(typed), options.confirm, options.fold_accents);
   while (editor.feed(session.next_key(editor)) == Fed::MORE) {}
   editor.stop();
   typed = editor.typed();

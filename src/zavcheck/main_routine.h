@@ -30,7 +30,7 @@ inline constexpr std::string_view ALERT_LINE_2 =
     "a folder where you have write access. Press any key to quit.";
 
 // What the options change in the run at the console; nothing of it reaches
-// the log.
+// the log, but for the letters that fold_accents types.
 struct ConsoleOptions {
   // How long each verdict stays: then the work area is cleared and the row
   // the cursor is on (the prompt with what has been typed, or the exit
@@ -48,6 +48,9 @@ struct ConsoleOptions {
   // The director's lock: an unlock word chosen before the banner, without
   // which yes at the exit question does not end the run.
   bool lock = false;
+  // A letter with a diacritic typed as its base letters, as players type
+  // them in a chosen lexicon (accents.h).
+  bool fold_accents = false;
 };
 
 // The least seconds and the most that clear_after takes.

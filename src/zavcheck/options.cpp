@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zav/table.h"
+#include "zav/lexicons.h"
 #include "zav/word_list.h"
 #include "zavcheck/about.h"
 
@@ -33,14 +33,15 @@ std::string quoted(std::string_view argument) {
   return text;
 }
 
-// The problem, then the argument it is about when there is one.
-Request refusal(std::string_view problem, std::optional<std::string_view> argument) {
+// The problem, then the argument it is about when there is one, then what follows it.
+Request refusal(std::string_view problem, std::optional<std::string_view> argument, std::string_view after = {}) {
   std::string text = "zavcheck: ";
   text += problem;
   if (argument) {
     text += ' ';
     text += quoted(*argument);
   }
+  text += after;
   text += "\nTry 'zavcheck --help' for more information.\n";
   Request refused;
   refused.check = false;
@@ -94,13 +95,41 @@ class Arguments {
   std::size_t next_ = 0;
 };
 
-// The options of a run, in any order; a later one of the same name overrides
-// an earlier one, and of --log and --no-log the later holds.
+// The names of the program's lexicons, for a refusal: "en, enable, nl".
+std::string lexicon_names() {
+  std::string names;
+  for (const zav::Lexicon& lexicon : zav::lexicons()) {
+    if (!names.empty()) names += ", ";
+    names += lexicon.name;
+  }
+  return names;
+}
+
+// The options of a run, in any order, or --version or --word-list alone; with each,
+// --lexicon. A later option of the same name overrides an earlier one, and of --log
+// and --no-log the later holds.
 Request check_run(std::span<const char* const> given) {
   Request run;
+  std::optional<std::string_view> listing;  // --version or --word-list
+  bool run_option = false;                  // an option of a run, which a listing refuses
+  bool log_given = false;
   for (Arguments arguments(given); !arguments.done();) {
     const std::string_view argument = arguments.next();
-    if (argument == "--big") {
+    if (names(argument, "--lexicon")) {
+      const std::optional<std::string_view> value = arguments.value_of(argument, "--lexicon");
+      if (!value || value->empty()) return refusal("--lexicon takes the name of a lexicon: " + lexicon_names(), {});
+      run.lexicon = zav::find_lexicon(*value);
+      if (run.lexicon == nullptr) return refusal("unknown lexicon", *value, "; this program has " + lexicon_names());
+      run.console.fold_accents = true;
+      continue;
+    }
+    if (listing || ((argument == "--version" || argument == "--word-list") && run_option)) {
+      return refusal("unexpected argument", argument);
+    }
+    run_option = true;
+    if (argument == "--version" || argument == "--word-list") {
+      listing = argument;
+    } else if (argument == "--big") {
       run.console.big = true;
     } else if (argument == "--confirm") {
       run.console.confirm = true;
@@ -115,13 +144,22 @@ Request check_run(std::span<const char* const> given) {
       const std::optional<std::string_view> value = arguments.value_of(argument, "--log");
       if (!value || value->empty()) return refusal(LOG_PATH_NEEDED, std::nullopt);
       run.log = std::string(*value);
+      log_given = true;
     } else if (argument == "--no-log") {
       run.log.reset();
+      log_given = true;
     } else {
-      // --help and --version are known, but only alone.
-      const bool known = argument == "--help" || argument == "-h" || argument == "--version";
+      // --help and --lexicons are known, but only alone.
+      const bool known = argument == "--help" || argument == "-h" || argument == "--lexicons";
       return refusal(argument.starts_with('-') && !known ? "unknown option" : "unexpected argument", argument);
     }
+  }
+  const zav::Lexicon& lexicon = run.lexicon != nullptr ? *run.lexicon : zav::lexicons().front();
+  if (listing) {
+    run.check = false;
+    run.text = *listing == "--version" ? version_text(lexicon) : zav::list_words(lexicon.table);
+  } else if (!log_given && &lexicon != &zav::lexicons().front()) {
+    run.log = lexicon_log_file(lexicon.name);
   }
   return run;
 }
@@ -129,11 +167,13 @@ Request check_run(std::span<const char* const> given) {
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: zavcheck [--big] [--clear-after SECONDS] [--log PATH | --no-log]\n"
-         "                [--confirm] [--lock]\n"
-         "       zavcheck --help | --version | --word-list\n"
+  return "Usage: zavcheck [--lexicon NAME] [--big] [--clear-after SECONDS]\n"
+         "                [--log PATH | --no-log] [--confirm] [--lock]\n"
+         "       zavcheck [--lexicon NAME] --version | --word-list\n"
+         "       zavcheck --help | --lexicons\n"
          "\n"
-         "Checks the words of a move against the word list built into the program.\n"
+         "Checks the words of a move against a word list built into the program: the\n"
+         "default lexicon's, or that of the lexicon --lexicon names.\n"
          "At a terminal, type the words on one line and press Enter: the answer is\n"
          "GOOD when every word is in the list and BAD when at least one is not,\n"
          "without saying which. A blank line asks whether to end the program.\n"
@@ -144,8 +184,9 @@ std::string usage_text() {
          "  echo \"cat dog\" | zavcheck\n"
          "\n"
          "Every checked line is appended, time-stamped, to zavcheck.log in the current\n"
-         "folder (or to the file --log names), with an asterisk after each word not\n"
-         "in the list; start the program in the folder where the log belongs.\n"
+         "folder (zavcheck-NAME.log in a lexicon other than the default, or the file\n"
+         "--log names), with an asterisk after each word not in the list; start the\n"
+         "program in the folder where the log belongs.\n"
          "\n"
          "Exit status:\n"
          "  0    at a terminal: the run was ended at the exit question; in line mode:\n"
@@ -158,11 +199,16 @@ std::string usage_text() {
          "\n"
          "Options:\n"
          "  -h, --help             show this text and end\n"
-         "  --version              show the version and the word list, with the\n"
-         "                         SHA-256 of its words, and end\n"
-         "  --word-list            write every word of the built-in list, one a line,\n"
+         "  --version              show the version and the word list in use, with the\n"
+         "                         SHA-256 of its words, and the lexicons, and end\n"
+         "  --word-list            write every word of the list in use, one a line,\n"
          "                         and end; \"zavcheck --word-list | sha256sum\" gives\n"
          "                         the SHA-256 that --version shows\n"
+         "  --lexicons             list the lexicons, * before the default: name,\n"
+         "                         words, title, rights, SHA-256 of the words; and end\n"
+         "  --lexicon NAME         check in the lexicon NAME, in both modes, letters\n"
+         "                         with accents taken as their base letters; with\n"
+         "                         --version or --word-list, answer for it\n"
          "  --big                  show each verdict alone, GOOD or BAD in large letters\n"
          "                         above the verdict line\n"
          "  --clear-after SECONDS  clear the verdict from the screen SECONDS after it\n"
@@ -177,11 +223,13 @@ std::string usage_text() {
          "                         zavcheck.log in the current folder\n"
          "  --no-log               keep no log: such a run keeps no record of the\n"
          "                         lines checked\n"
-         "An option's value may also be given as --clear-after=10 or --log=PATH.\n"
+         "An option's value may also be given as --clear-after=10, --lexicon=nl or\n"
+         "--log=PATH.\n"
          "\n"
          "--big, --clear-after, --confirm and --lock change only the screen: line mode\n"
-         "takes them and answers as without them; --log and --no-log hold in both\n"
-         "modes. At a tournament: zavcheck --big --clear-after 10 --confirm --lock\n";
+         "takes them and answers as without them; --lexicon, --log and --no-log hold\n"
+         "in both modes. At a tournament:\n"
+         "  zavcheck --big --clear-after 10 --confirm --lock\n";
 }
 
 Request read_command_line(std::span<const char* const> argv) {
@@ -192,10 +240,8 @@ Request read_command_line(std::span<const char* const> argv) {
   answer.check = false;
   if (first == "--help" || first == "-h") {
     answer.text = usage_text();
-  } else if (first == "--version") {
-    answer.text = version_text();
-  } else if (first == "--word-list") {
-    answer.text = zav::list_words({zav::DAWG, zav::DAWG_SIZE});
+  } else if (first == "--lexicons") {
+    answer.text = lexicons_text();
   } else if (first == "--key-codes") {
     answer.key_codes = true;
     answer.fd = STDERR_FILENO;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "zavcheck/accents.h"
 #include "zavcheck/text.h"
 
 namespace zavcheck {
@@ -89,8 +90,8 @@ void WrittenPrompt::take_back_last() {
   }
 }
 
-LineEditor::LineEditor(Console& con, std::string typed, bool bell_when_full)
-    : WrittenPrompt(con, PROMPT), typed_(std::move(typed)), bell_when_full_(bell_when_full) {
+LineEditor::LineEditor(Console& con, std::string typed, bool bell_when_full, bool fold_accents)
+    : WrittenPrompt(con, PROMPT), typed_(std::move(typed)), bell_when_full_(bell_when_full), fold_accents_(fold_accents) {
   con_.write(typed_);
 }
 
@@ -100,7 +101,10 @@ Fed LineEditor::feed(console::Key key) {
   if (key.ch == BACKSPACE) {
     rub_out();
   } else if (is_line_character(key.ch)) {
-    type(key.ch);
+    type(std::string_view(reinterpret_cast<const char*>(&key.ch), 1));
+  } else if (fold_accents_) {
+    const std::string_view base = base_letters(key.ch);
+    if (!base.empty()) type(base);
   }
   return Fed::MORE;
 }
@@ -113,14 +117,14 @@ std::string LineEditor::line() const {
 
 // Signed, so that a window of 8 columns or fewer accepts nothing. Read for
 // every key: the window may have been made narrower since the line began.
-void LineEditor::type(std::uint8_t ch) {
+void LineEditor::type(std::string_view letters) {
   const std::int64_t limit = static_cast<std::int64_t>(con_.WINDMAXX()) - 8;
-  if (static_cast<std::int64_t>(typed_.size()) >= limit) {
+  if (static_cast<std::int64_t>(typed_.size() + letters.size()) > limit) {
     if (bell_when_full_) con_.bell();
     return;
   }
-  typed_ += static_cast<char>(ch);
-  con_.write(std::string_view(&typed_.back(), 1));
+  typed_ += letters;
+  con_.write(letters);
 }
 
 void LineEditor::rub_out() {

@@ -82,8 +82,11 @@ class LineEditor final : public WrittenPrompt {
  public:
   // `typed`: the line as typed so far (empty, or a line taken back to be
   // changed). With `bell_when_full`, a space or letter refused because the
-  // line is full rings the bell.
-  explicit LineEditor(console::Console& con, std::string typed = {}, bool bell_when_full = false);
+  // line is full rings the bell. With `fold_accents`, a letter with a
+  // diacritic is typed as its base letters (accents.h), all of them or, when
+  // the line has no room for all, none.
+  explicit LineEditor(console::Console& con, std::string typed = {}, bool bell_when_full = false,
+                      bool fold_accents = false);
   // DONE on Enter.
   Fed feed(console::Key key);
   // Blanks the rows the line took and leaves the cursor at column 1 of the first.
@@ -95,11 +98,12 @@ class LineEditor final : public WrittenPrompt {
 
  private:
   std::string_view shown_typed() const override { return typed_; }
-  void type(std::uint8_t ch);
+  void type(std::string_view letters);
   void rub_out();
 
   std::string typed_;
   bool bell_when_full_;
+  bool fold_accents_;
 };
 
 // The exit question: shown when it starts, answered by any one key.

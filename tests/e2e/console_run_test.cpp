@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "files.h"
+#include "log_records.h"
 #include "pty_session.h"
 #include "zavcheck_session.h"
 
@@ -84,6 +88,30 @@ TEST(ConsoleRun, BannerPromptVerdictsAndTheEnd) {
   }
   EXPECT_EQ(screen.cursor, (Position{1, 1}));
   EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
+}
+
+// The lexicon chosen at start: the banner's second row names its list, centred in
+// the band as the default's is; keys with diacritics are typed as their base
+// letters; the record goes to the lexicon's own log.
+TEST(ConsoleRun, ALexiconChosenIsNamedInTheBannerAndTakesAccentsAsTheirLetters) {
+  TempDir dir;
+  SessionOptions options = zavcheck_in(dir);
+  options.args = {"--lexicon", "enable"};
+  PtySession run(options);
+  ASSERT_TRUE(run.wait_for_text(4, "check> "));
+  Screen screen = run.screen();
+  EXPECT_EQ(screen.row(2), std::string(16, ' ') + "Word list: ENABLE, 168,547 words, public domain" + std::string(17, ' '))
+      << screen.dump();
+  expect_colours(screen, 2, 1, 79, YELLOW, BLUE);
+  run.send("Caf\xC3\xA9 \xC3\xA6on");
+  ASSERT_TRUE(run.wait_for_text(4, "check> Cafe aeon"));
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text(5, "check> "));
+  EXPECT_EQ(trimmed_row(run.screen(), 4), "GOOD   cafe aeon");
+  end_run(run);
+  EXPECT_EQ(test_support::log_records(test_support::read_file(dir / "zavcheck-enable.log")),
+            std::vector<std::string>{"GOOD   cafe aeon"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
 }
 
 TEST(ConsoleRun, ScrollingLeavesTheBannerInPlace) {

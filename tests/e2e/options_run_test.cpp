@@ -23,9 +23,11 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
-      {{"-h"}, "Usage: zavcheck [--big] [--clear-after SECONDS]", 0},
+      {{"--help"}, "Usage: zavcheck [--lexicon NAME] [--big] [--clear-after SECONDS]", 0},
+      {{"-h"}, "Usage: zavcheck [--lexicon NAME] [--big] [--clear-after SECONDS]", 0},
       {{"--version"}, "zavcheck ", 0},
+      {{"--lexicons"}, "* ", 0},
+      {{"--lexicon", "xx"}, "zavcheck: unknown lexicon 'xx'", 2},
       {{"--bogus"}, "zavcheck: unknown option '--bogus'", 2},
       {{"--big", "--clear-after", "0"},
        "zavcheck: --clear-after takes a whole number of seconds from 1 to 3600, not '0'", 2},
@@ -41,7 +43,7 @@ TEST(OptionsRun, AnswersWithoutTouchingTheTerminal) {
     EXPECT_TRUE(run.output().starts_with(c.first_line)) << run.output();
     EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << run.output();
     EXPECT_EQ(e2e::termios_changes(run.termios_at_start(), run.termios()), "");
-    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no log, of any lexicon
   }
 }
 

@@ -1,5 +1,7 @@
 // Line mode's fast checking held to the plain one, byte for byte, on lines of any
-// bytes. The first byte says how many read sizes follow (1 to 8), each of two bytes:
+// bytes. The first byte says how many read sizes follow (1 to 8, its low three bits),
+// and whether each batch is first folded as line mode folds it with --lexicon
+// (bit 3: zavcheck::fold_accents, in place); each read size is of two bytes:
 // (1 + the first) times (1 + the second mod 32) bytes, so that reads of a byte and of
 // several KiB both occur; the rest is the text. The text is cut into the batches
 // that line mode answers together: after each read, used in turn, the complete lines
@@ -19,10 +21,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zavcheck/accents.h"
 #include "zavcheck/check.h"
 #include "zavcheck/text.h"
 #include "zavcheck/text_buffer.h"
@@ -51,10 +55,14 @@ std::size_t word_bytes(std::string_view line) {
 }
 
 // Checks one batch: whole lines, each ended by a line feed but perhaps the last.
-void check_batch(zavcheck::LineChecks& checks, std::string_view batch) {
+void check_batch(zavcheck::LineChecks& checks, std::string_view batch, bool fold) {
   const auto copy = std::make_unique<char[]>(batch.size());
   if (!batch.empty()) std::memcpy(copy.get(), batch.data(), batch.size());
-  checks.split_and_fold(std::string_view(copy.get(), batch.size()));
+  std::span<char> text(copy.get(), batch.size());
+  // Folding never makes a line longer, nor takes or adds a line feed.
+  if (fold) text = zavcheck::fold_accents(text);
+  batch = std::string_view(text.data(), text.size());
+  checks.split_and_fold(batch);
   checks.look_up();
 
   std::vector<std::string_view> lines;
@@ -96,6 +104,7 @@ void check_batch(zavcheck::LineChecks& checks, std::string_view batch) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::size_t sizes = 1u + data[0] % 8u;
+  const bool fold = (data[0] & 8u) != 0;
   if (size < 1 + 2 * sizes) return 0;
   std::vector<std::size_t> reads;
   for (std::size_t i = 0; i < sizes; ++i) {
@@ -109,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read = std::min(text.size(), read + reads[i % reads.size()]);
     const std::size_t last_end = text.substr(0, read).rfind('\n');
     if (last_end != std::string_view::npos && last_end + 1 > taken) {
-      check_batch(checks, text.substr(taken, last_end + 1 - taken));
+      check_batch(checks, text.substr(taken, last_end + 1 - taken), fold);
       taken = last_end + 1;
     }
   }
-  if (taken < text.size()) check_batch(checks, text.substr(taken));
+  if (taken < text.size()) check_batch(checks, text.substr(taken), fold);
   return 0;
 }

@@ -3,7 +3,8 @@
 // keys and any changes of size. The first three bytes pick the screen's width
 // and height (1 to 255 each) and the top row of the work area, the active
 // window from there to the bottom over the whole width, as the checking loop
-// has it; the fourth the options (bit 0 --confirm, bit 1 --big); the rest are the
+// has it; the fourth the options (bit 0 --confirm, bit 1 --big, bit 2 the accents
+// folded of --lexicon); the rest are the
 // characters READKEY returns, except that RESIZE_MARK and the two bytes after
 // it change the screen's size (the work area then laid out again as the
 // program does, its rows kept). The loop runs as the program's does until the
@@ -183,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t top = 1u + data[2] % height;
   const bool confirm = (data[3] & 1) != 0;
   const bool big = (data[3] & 2) != 0;
+  const bool fold_accents = (data[3] & 4) != 0;
   const std::string_view input(reinterpret_cast<const char*>(data + 4), size - 4);
 
   CheckedScreen screen({width, height});
@@ -213,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         screen.take_widest();
         widest = 0;
       }
-      zavcheck::LineEditor editor(con, typed, confirm);
+      zavcheck::LineEditor editor(con, typed, confirm, fold_accents);
       serve(con, top, editor);
       editor.stop();
       const std::string line = editor.line();

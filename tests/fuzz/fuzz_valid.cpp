@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zav/lexicons.h"
 #include "zav/walks.h"
 #include "zav/zav.h"
 
@@ -28,13 +29,13 @@ namespace {
   std::abort();
 }
 
-// The list the program's table was made from (ZAV_WORDS), read once.
+// The list of the program's default lexicon, whose table VALID walks (ZAV_WORDS), read once.
 const std::unordered_set<std::string>& listed() {
   static const std::unordered_set<std::string> words = [] {
     std::unordered_set<std::string> set;
     std::ifstream in(ZAV_WORDS, std::ios::binary);
     for (std::string word; std::getline(in, word);) set.insert(word);
-    if (!in.eof() || set.size() != zav::WORDLIST_WORDS) fail("cannot read the word list " ZAV_WORDS, "");
+    if (!in.eof() || set.size() != zav::lexicon_in_use().words) fail("cannot read the word list " ZAV_WORDS, "");
     return set;
   }();
   return words;
@@ -44,7 +45,7 @@ const std::unordered_set<std::string>& listed() {
 bool checked_valid(const char* W) {
   const std::string_view seen(W);  // what VALID sees of it: up to the first zero byte
   const bool valid = zav::VALID(W);
-  if (valid != zav::walk_reference(std::span(zav::DAWG, zav::DAWG_SIZE), W)) fail("VALID and the plain walk differ", seen);
+  if (valid != zav::walk_reference(zav::lexicon_in_use().table, W)) fail("VALID and the plain walk differ", seen);
 
   const bool letters_only = !seen.empty() && seen.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == seen.npos;
   if (letters_only && valid != listed().contains(std::string(seen))) fail("VALID and the list differ", seen);

@@ -1,9 +1,11 @@
 #!/bin/sh
 # The install rules into a temporary prefix: the files in place, nothing else,
-# and the installed program at work in a folder of its own.
-# Usage: install_test.sh <cmake> <build dir> <version> <word list notice file, or ""> [static]
+# and the installed program at work in a folder of its own. The notices of the
+# lexicons' word lists are those the build lists in notices.txt.
+# Usage: install_test.sh <cmake> <build dir> <version> [static]
 set -eu
-cmake=$1 build=$2 version=$3 notice=$4 static=${5:-}
+cmake=$1 build=$2 version=$3 static=${4:-}
+tab=$(printf '\t')
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
@@ -14,17 +16,18 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 doc=share/doc/zavcheck
-expected="bin/zavcheck $doc/README.md $doc/LICENSE $doc/changelog.gz $doc/copyright${notice:+ $doc/$(basename "$notice")}
+notices=$(cut -f1 "$build/notices.txt" | sed "s|^|$doc/|")
+expected="bin/zavcheck $doc/README.md $doc/LICENSE $doc/changelog.gz $doc/copyright $notices
   share/man/man1/zavcheck.1.gz${static:+ share/lintian/overrides/zavcheck}"
 # shellcheck disable=SC2086  # one file a word
 expected=$(printf '%s\n' $expected | sort | tr '\n' ' ')
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$actual" = "$expected" ] || fail "installed: $actual; expected: $expected"
 [ -x "$prefix/bin/zavcheck" ] || fail "bin/zavcheck is not executable"
-if [ -n "$notice" ]; then
-  cmp -s "$notice" "$prefix/$doc/$(basename "$notice")" || fail "the word list's notice is not installed as it is"
-  grep -qF "$(head -n 1 "$notice")" "$prefix/$doc/copyright" || fail "copyright lacks the word list's notice"
-fi
+while IFS=$tab read -r name notice; do
+  cmp -s "$notice" "$prefix/$doc/$name" || fail "the notice $notice is not installed as it is, as $name"
+  grep -qF "$(head -n 1 "$notice")" "$prefix/$doc/copyright" || fail "copyright lacks the notice $notice"
+done <"$build/notices.txt"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cmp -s "$top/LICENSE" "$prefix/$doc/LICENSE" || fail "the licence is not installed as it is"
 grep -qF "$(sed -n 5p "$top/LICENSE")" "$prefix/$doc/copyright" || fail "copyright lacks the program's licence"

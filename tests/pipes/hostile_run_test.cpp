@@ -57,7 +57,7 @@ TEST(HostileRun, ClosedStandardDescriptorsNeverBecomeTheLog) {
 // What the options print goes nowhere when the standard output is closed: the
 // run fails as a write to it fails.
 TEST(HostileRun, AnOptionWhoseOutputIsClosedFails) {
-  for (const char* option : {"--help", "--version", "--word-list"}) {
+  for (const char* option : {"--help", "--version", "--word-list", "--lexicons"}) {
     TempDir dir;
     const Finished run = run_program(dir, "", false, {option}, {STDOUT_FILENO});
     EXPECT_EQ(run.status, 217) << option;

@@ -21,6 +21,7 @@
 #include "program_run.h"
 #include "file_size_limit.h"
 #include "files.h"
+#include "lexicon_lists.h"
 #include "temp_dir.h"
 
 namespace zavcheck {
@@ -88,6 +89,46 @@ TEST(LineMode, ChecksEveryLineAsText) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), c.logged);
   }
+}
+
+// With --lexicon, as the keyboard types them: the letters with diacritics of the
+// lines, UTF-8, are taken as their base letters before the lines are checked, and
+// the verdicts and the records show the words so folded. The default lexicon is
+// named, so that its log is zavcheck.log.
+TEST(LineMode, WithALexiconNamedLettersWithDiacriticsAreTakenAsTheirBaseLetters) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string out;
+    std::vector<std::string> logged;
+  };
+  // Longer than one read of the program's, so that the line is carried over, its
+  // characters cut between reads.
+  const std::string many_cafes = repeated("Caf\xC3\xA9 ", 20000);
+  const std::vector<Case> cases = {
+      {"acute, grave and capitals", "Caf\xC3\xA9 CR\xC3\x88ME\n", "GOOD   cafe creme\n", {"GOOD   cafe creme"}},
+      {"diaeresis, cedilla and a slashed o", "na\xC3\xAFve fa\xC3\xA7" "ade sm\xC3\xB8rrebr\xC3\xB8" "d\n",
+       "GOOD   naive facade smorrebrod\n", {"GOOD   naive facade smorrebrod"}},
+      {"a ligature as two letters", "\xC5\x93uvre \xC3\x86on\n", "GOOD   oeuvre aeon\n", {"GOOD   oeuvre aeon"}},
+      {"letters without a base letter stay", "stra\xC3\x9F" "e \xC3\xB0\n", " BAD   stra\xC3\x9F" "e \xC3\xB0\n",
+       {" BAD   stra\xC3\x9F" "e* \xC3\xB0*"}},
+      {"Latin-1 bytes are no UTF-8 letters", "caf\xE9 cat\n", " BAD   caf\xE9 cat\n", {" BAD   caf\xE9* cat"}},
+      {"a character cut short at the end", "cat caf\xC3", " BAD   cat caf\xC3\n", {" BAD   cat caf\xC3*"}},
+      {"very long line", many_cafes + "\n", "GOOD  " + repeated(" cafe", 20000) + "\n",
+       {"GOOD  " + repeated(" cafe", 20000)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Finished run = run_program(dir, c.input, false, {"--lexicon", test_support::LEXICON_LISTS[0].name});
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, c.out.starts_with("GOOD") ? 0 : 1);
+    EXPECT_EQ(log_records(read_file(dir / "zavcheck.log")), c.logged);
+  }
+  // Without --lexicon the same text stays as it came.
+  TempDir dir;
+  EXPECT_EQ(run_program(dir, "Caf\xC3\xA9 cat\n").out, " BAD   caf\xC3\xA9 cat\n");
 }
 
 TEST(LineMode, AppendsToTheLogOfAnEarlierRun) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "files.h"
+#include "lexicon_lists.h"
+#include "lock_holder.h"
 #include "log_records.h"
 #include "program_run.h"
 #include "temp_dir.h"
@@ -29,24 +33,39 @@ std::string refused(const std::string& problem) {
   return "zavcheck: " + problem + "\nTry 'zavcheck --help' for more information.\n";
 }
 
+// NUMBER grouped as the program prints numbers: 245,312.
+std::string grouped(std::size_t number) {
+  std::string digits = std::to_string(number), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 // The words of the list the program was built with, counted from the list itself.
 std::string grouped_word_count() {
   std::ifstream list(ZAV_WORDS_FILE);
   std::size_t words = 0;
   for (std::string line; std::getline(list, line);) words += !line.empty();
-  std::string digits = std::to_string(words), grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
+  return grouped(words);
 }
 
-// The SHA-256 of the list's file, as sha256sum gives it.
-std::string sha256sum_of_list() {
-  const Finished sum = test_support::run({"/usr/bin/sha256sum", {ZAV_WORDS_FILE}});
+// The SHA-256 of a list's file, as sha256sum gives it.
+std::string sha256sum_of(const std::string& list) {
+  const Finished sum = test_support::run({"/usr/bin/sha256sum", {list}});
   EXPECT_EQ(sum.status, 0) << sum.err;
   return sum.out.substr(0, 64);
+}
+
+// The names of the build's lexicons, as a refusal lists them.
+std::string lexicon_names() {
+  std::string names;
+  for (const test_support::LexiconList& lexicon : test_support::LEXICON_LISTS) {
+    if (!names.empty()) names += ", ";
+    names += lexicon.name;
+  }
+  return names;
 }
 
 TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
@@ -58,9 +77,13 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
   };
   const std::string version_out = "zavcheck " ZAVCHECK_VERSION "\nWord list: " ZAV_WORDS_NAME ", " +
                                   grouped_word_count() + " words, " ZAV_WORDS_RIGHTS "\n" +
-                                  "Word list SHA-256: " + sha256sum_of_list() + "\n";
-  const std::vector<std::string> usage = {"Usage: zavcheck [--big] [--clear-after SECONDS] [--log PATH | --no-log]\n",
-                                          "       zavcheck --help | --version | --word-list\n",
+                                  "Word list SHA-256: " + sha256sum_of(ZAV_WORDS_FILE) + "\nLexicons: ";
+  const std::vector<std::string> usage = {"Usage: zavcheck [--lexicon NAME] [--big] [--clear-after SECONDS]\n",
+                                          "       zavcheck [--lexicon NAME] --version | --word-list\n",
+                                          "       zavcheck --help | --lexicons\n",
+                                          "  --lexicons ",
+                                          "  --lexicon NAME ",
+                                          "zavcheck-NAME.log",
                                           "Line mode",
                                           "zavcheck.log",
                                           "Exit status",
@@ -78,6 +101,24 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
       {{"--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
       {{"--version"}, {version_out}, "", 0},
+      {{"--lexicons"}, {"* " + std::string(test_support::LEXICON_LISTS[0].name) + " "}, "", 0},
+      {{"--lexicon"}, {}, refused("--lexicon takes the name of a lexicon: " + lexicon_names()), 2},
+      {{"--lexicon="}, {}, refused("--lexicon takes the name of a lexicon: " + lexicon_names()), 2},
+      {{"--big", "--lexicon", ""}, {}, refused("--lexicon takes the name of a lexicon: " + lexicon_names()), 2},
+      {{"--lexicon", "xx"}, {}, refused("unknown lexicon 'xx'; this program has " + lexicon_names()), 2},
+      {{"--lexicon=EN", "--version"}, {}, refused("unknown lexicon 'EN'; this program has " + lexicon_names()), 2},
+      {{"--lexicon", "\x1b[2J"}, {}, refused("unknown lexicon '\\x1b[2J'; this program has " + lexicon_names()), 2},
+      {{"--lexicons", "--big"}, {}, refused("unexpected argument '--big'"), 2},
+      {{"--big", "--lexicons"}, {}, refused("unexpected argument '--lexicons'"), 2},
+      {{"--lexicons=en"}, {}, refused("unknown option '--lexicons=en'"), 2},
+      {{"--version", "--big"}, {}, refused("unexpected argument '--big'"), 2},
+      {{"--version", "--bogus"}, {}, refused("unexpected argument '--bogus'"), 2},
+      {{"--big", "--version"}, {}, refused("unexpected argument '--version'"), 2},
+      {{"--lexicon", test_support::LEXICON_LISTS[0].name, "--version", "--word-list"},
+       {},
+       refused("unexpected argument '--word-list'"),
+       2},
+      {{"--lexicon", test_support::LEXICON_LISTS[0].name, "--help"}, {}, refused("unexpected argument '--help'"), 2},
       {{"--bogus"}, {}, refused("unknown option '--bogus'"), 2},
       {{"--HELP"}, {}, refused("unknown option '--HELP'"), 2},
       {{"--hel"}, {}, refused("unknown option '--hel'"), 2},
@@ -114,8 +155,118 @@ TEST(Options, EachArgumentIsAnsweredWithoutStartingTheChecker) {
     for (const std::string& piece : c.out_has) EXPECT_NE(run.out.find(piece), std::string::npos) << run.out;
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_FALSE(std::filesystem::exists(dir / "zavcheck.log"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no log, of any lexicon
   }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end - from));
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// One line a lexicon of the build, in its order: the default marked, then its name,
+// its number of words, its title, its rights and the SHA-256 of its words, in that
+// order.
+TEST(Options, LexiconsListsEachWithItsWordsTitleRightsAndDigest) {
+  TempDir dir;
+  const Finished run = run_program(dir, "", false, {"--lexicons"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.out.back(), '\n');
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), std::size(test_support::LEXICON_LISTS));
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const test_support::LexiconList& lexicon = test_support::LEXICON_LISTS[k];
+    const std::string& line = lines[k];
+    SCOPED_TRACE(line);
+    const std::string list = test_support::read_file(lexicon.words);
+    const std::string mark = k == 0 ? "* " : "  ";
+    EXPECT_TRUE(line.starts_with(mark + lexicon.name + ' '));
+    std::size_t at = mark.size() + std::strlen(lexicon.name);
+    for (const std::string& field : {grouped(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'))) +
+                                         " words  ",
+                                     std::string(lexicon.title) + "  ", std::string(lexicon.rights) + "  "}) {
+      at = line.find(field, at);
+      ASSERT_NE(at, std::string::npos) << field;
+      at += field.size();
+    }
+    EXPECT_TRUE(line.ends_with(' ' + sha256sum_of(lexicon.words)));
+  }
+}
+
+// Each lexicon of the build, chosen: --version and --word-list answer for it, with
+// --lexicon before or after them, in either form; a run checks in it, and keeps its
+// records in its own log, the default's in zavcheck.log.
+TEST(Options, EachLexiconAnswersForItselfAndKeepsItsOwnLog) {
+  for (const test_support::LexiconList& lexicon : test_support::LEXICON_LISTS) {
+    SCOPED_TRACE(lexicon.name);
+    const std::string name = lexicon.name;
+    const std::string list = test_support::read_file(lexicon.words);
+    TempDir dir;
+    const Finished version = run_program(dir, "", false, {"--version", "--lexicon", name});
+    EXPECT_EQ(version.status, 0);
+    const std::vector<std::string> lines = lines_of(version.out);
+    ASSERT_GE(lines.size(), 4u) << version.out;
+    const auto words = static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
+    EXPECT_EQ(lines[1], "Word list: " + std::string(lexicon.banner) + ", " + grouped(words) + " words, " + lexicon.rights);
+    EXPECT_EQ(lines[2], "Word list SHA-256: " + sha256sum_of(lexicon.words));
+    EXPECT_TRUE(lines[3].starts_with("Lexicons: " + std::string(test_support::LEXICON_LISTS[0].name) + " (default)"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--lexicon", name, "--word-list"},
+                                                 {"--word-list", "--lexicon=" + name}}) {
+      const Finished listed = run_program(dir, "", false, args);
+      EXPECT_EQ(listed.status, 0);
+      EXPECT_TRUE(listed.out == list) << "wrote " << listed.out.size() << " bytes";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    const std::vector<std::string> listed = lines_of(list);
+    const std::string good = listed.front() + ' ' + listed.back(), bad = listed.front() + "qqqq";
+    const Finished run = run_program(dir, good + '\n' + bad + '\n', false, {"--lexicon", name});
+    EXPECT_EQ(run.out, "GOOD   " + good + "\n BAD   " + bad + '\n');
+    EXPECT_EQ(run.status, 1);
+    const std::string log = &lexicon == &test_support::LEXICON_LISTS[0] ? "zavcheck.log" : "zavcheck-" + name + ".log";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{log});
+    EXPECT_EQ(test_support::log_records(test_support::read_file(dir / log)),
+              (std::vector<std::string>{"GOOD   " + good, " BAD   " + bad + '*'}));
+  }
+}
+
+// A run in another lexicon keeps its log beside a run in the default, and a second
+// run in the same lexicon and folder is refused as ever, naming that lexicon's log.
+TEST(Options, RunsInDifferentLexiconsShareAFolderAndRunsInOneDoNot) {
+  if (std::size(test_support::LEXICON_LISTS) < 2) GTEST_SKIP() << "the build has one lexicon";
+  const std::string other = test_support::LEXICON_LISTS[1].name;
+  const std::string other_log = "zavcheck-" + other + ".log";
+  TempDir dir;
+  test_support::write_file(dir / "zavcheck.log", "");
+  test_support::write_file(dir / other_log, "");
+  const std::string in_use = " is in use by another run of the program or by another program\n";
+  {
+    const test_support::LockHolder in_default(dir / "zavcheck.log");
+    const Finished beside = run_program(dir, "qqqq\n", false, {"--lexicon", other});
+    EXPECT_EQ(beside.status, 1) << beside.err;
+    EXPECT_EQ(test_support::log_records(test_support::read_file(dir / other_log)),
+              std::vector<std::string>{" BAD   qqqq*"});
+    const Finished refused = run_program(dir, "qqqq\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "zavcheck: cannot open the log file: zavcheck.log" + in_use);
+  }
+  const test_support::LockHolder in_other(dir / other_log);
+  const Finished refused = run_program(dir, "qqqq\n", false, {"--lexicon=" + other});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "zavcheck: cannot open the log file: " + other_log + in_use);
+  EXPECT_EQ(run_program(dir, "qqqq\n").status, 1);
+  EXPECT_EQ(test_support::log_records(test_support::read_file(dir / "zavcheck.log")),
+            std::vector<std::string>{" BAD   qqqq*"});
 }
 
 // A refused value of --clear-after is a usage error like an unknown option:
@@ -244,7 +395,7 @@ TEST(Options, WordListWritesTheListTheProgramWasBuiltFrom) {
 // A reader that leaves before the end of what an option prints ends the run as
 // it ends other listing tools: by SIGPIPE, without a message.
 TEST(Options, AListingWhoseReaderLeavesEndsQuietlyBySigpipe) {
-  for (const char* option : {"--word-list", "--help", "--version"}) {
+  for (const char* option : {"--word-list", "--help", "--version", "--lexicons"}) {
     SCOPED_TRACE(option);
     TempDir dir;
     int pipe_ends[2];

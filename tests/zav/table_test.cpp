@@ -1,4 +1,5 @@
-// The program's own table against the word list it was made from.
+// Each lexicon's table against the word list it was made from, and the lexicons of
+// the program as the build lists them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/sha256.h"
 #include "files.h"
+#include "lexicon_lists.h"
+#include "zav/lexicons.h"
 #include "zav/sibling_scan.h"
 #include "zav/walks.h"
 #include "zav/zav.h"
@@ -14,24 +18,38 @@
 
 namespace {
 
-class ProgramTable : public testing::Test {
+using test_support::LEXICON_LISTS;
+using test_support::LexiconList;
+
+TEST(Lexicons, AreTheBuildsInItsOrderTheFirstInUse) {
+  const std::span<const zav::Lexicon> lexicons = zav::lexicons();
+  ASSERT_EQ(lexicons.size(), std::size(LEXICON_LISTS));
+  for (std::size_t k = 0; k < lexicons.size(); ++k) {
+    EXPECT_STREQ(lexicons[k].name, LEXICON_LISTS[k].name);
+    EXPECT_EQ(zav::find_lexicon(LEXICON_LISTS[k].name), &lexicons[k]);
+  }
+  EXPECT_EQ(&zav::lexicon_in_use(), &lexicons.front());
+  for (const char* name : {"", "xx", "EN", "en "}) EXPECT_EQ(zav::find_lexicon(name), nullptr) << '"' << name << '"';
+}
+
+// The lexicon of each instance, in use: VALID and VALID_RUN walk its table.
+class LexiconTable : public testing::TestWithParam<LexiconList> {
  protected:
-  static void SetUpTestSuite() {
-    list_ = new std::string(test_support::read_file(ZAV_WORDS_PATH));
-    words_ = new std::vector<std::string_view>;
-    std::string_view rest = *list_;
-    while (!rest.empty()) words_->push_back(zavgen::take_line(rest));
-  }
-  static void TearDownTestSuite() {
-    delete words_;
-    delete list_;
+  void SetUp() override {
+    lexicon_ = zav::find_lexicon(GetParam().name);
+    ASSERT_NE(lexicon_, nullptr) << GetParam().name;
+    zav::use_lexicon(*lexicon_);
+    list_ = test_support::read_file(GetParam().words);
+    std::string_view rest = list_;
+    while (!rest.empty()) words_.push_back(zavgen::take_line(rest));
   }
 
-  static bool listed(std::string_view word) { return std::binary_search(words_->begin(), words_->end(), word); }
-  static std::span<const std::uint32_t> table() { return {zav::DAWG, zav::DAWG_SIZE}; }
+  bool listed(std::string_view word) const { return std::binary_search(words_.begin(), words_.end(), word); }
+  std::span<const std::uint32_t> table() const { return lexicon_->table; }
 
-  static std::string* list_;
-  static std::vector<std::string_view>* words_;
+  const zav::Lexicon* lexicon_ = nullptr;
+  std::string list_;
+  std::vector<std::string_view> words_;
 };
 
 // VALID_RUN's answers for WORDS, all of them looked up as one run.
@@ -49,38 +67,40 @@ std::vector<bool> run_answers(const Words& words) {
   return answers;
 }
 
-std::string* ProgramTable::list_ = nullptr;
-std::vector<std::string_view>* ProgramTable::words_ = nullptr;
+TEST_P(LexiconTable, MeetsEveryRuleOfTheFormat) { EXPECT_EQ(zavgen::check_table(table()), std::nullopt); }
 
-TEST_F(ProgramTable, MeetsEveryRuleOfTheFormat) { EXPECT_EQ(zavgen::check_table(table()), std::nullopt); }
-
-TEST_F(ProgramTable, CarriesTheNameAndSizeOfItsList) {
-  EXPECT_STREQ(zav::WORDLIST_NAME, ZAV_WORDS_NAME);
-  EXPECT_STREQ(zav::WORDLIST_RIGHTS, ZAV_WORDS_RIGHTS);
-  EXPECT_EQ(zav::WORDLIST_WORDS, words_->size());
+TEST_P(LexiconTable, CarriesTheFactsOfItsList) {
+  EXPECT_STREQ(lexicon_->banner, GetParam().banner);
+  EXPECT_STREQ(lexicon_->rights, GetParam().rights);
+  EXPECT_STREQ(lexicon_->title, GetParam().title);
+  EXPECT_STREQ(lexicon_->licence, GetParam().licence);
+  EXPECT_EQ(lexicon_->words, words_.size());
+  common::Sha256 hash;
+  hash.add(list_);
+  EXPECT_EQ(lexicon_->sha256, hash.hex_digest());
 }
 
-TEST_F(ProgramTable, CarriesTheIndexOfItsBeginningsProvenAgainstItsList) {
-  const std::span index(zav::DAWG_BEGINNINGS, zav::DAWG_BEGINNINGS_SIZE);
-  EXPECT_EQ(zavgen::check_spells(table(), *list_), std::nullopt);
-  EXPECT_EQ(zavgen::check_beginnings(index, table(), *list_), std::nullopt);
+TEST_P(LexiconTable, CarriesTheIndexOfItsBeginningsProvenAgainstItsList) {
+  const std::span<const std::uint32_t> index = lexicon_->beginnings;
+  EXPECT_EQ(zavgen::check_spells(table(), list_), std::nullopt);
+  EXPECT_EQ(zavgen::check_beginnings(index, table(), list_), std::nullopt);
   const std::vector<std::uint32_t> made = zavgen::beginnings_of(table());
   EXPECT_TRUE(std::equal(index.begin(), index.end(), made.begin(), made.end()));
 }
 
 // Beside the table, the program holds only data derived from it that is small against it.
-TEST_F(ProgramTable, KeepsTheIndexUnderATenthOfTheTable) {
-  EXPECT_LE(zav::DAWG_BEGINNINGS_SIZE * 10, zav::DAWG_SIZE);
+TEST_P(LexiconTable, KeepsTheIndexUnderATenthOfTheTable) {
+  EXPECT_LE(lexicon_->beginnings.size() * 10, table().size());
 }
 
-TEST_F(ProgramTable, AcceptsEveryListedWord) {
-  const std::vector<bool> answers = run_answers(*words_);
+TEST_P(LexiconTable, AcceptsEveryListedWord) {
+  const std::vector<bool> answers = run_answers(words_);
   const auto rejected_in_run = std::count(answers.begin(), answers.end(), false);
   EXPECT_EQ(rejected_in_run, 0);
 
   std::string word;
   std::size_t rejected = 0;
-  for (const std::string_view listed_word : *words_) {
+  for (const std::string_view listed_word : words_) {
     word = listed_word;
     if (!zav::VALID(word.c_str()) || !zav::walk_reference(table(), word.c_str())) {
       if (++rejected <= 10) ADD_FAILURE() << "rejected: " << word;
@@ -114,7 +134,7 @@ std::vector<std::string> one_path_to_every_list(std::span<const std::uint32_t> t
   return paths;
 }
 
-TEST_F(ProgramTable, LookupsAnswerAsThePlainWalkOnEveryListForAnyLetter) {
+TEST_P(LexiconTable, LookupsAnswerAsThePlainWalkOnEveryListForAnyLetter) {
   ASSERT_EQ(zavgen::check_table(table()), std::nullopt);
   std::string bytes = "\x01 AZ`{\x7F\x80\xE1\xFA\xFF";
   for (char letter = 'a'; letter <= 'z'; ++letter) bytes += letter;
@@ -147,8 +167,7 @@ TEST_F(ProgramTable, LookupsAnswerAsThePlainWalkOnEveryListForAnyLetter) {
 // on every window of the table, for the letters that lists hold and bytes that none
 // does.
 template <std::uint32_t WIDTH>
-void expect_plain_bits(zav::SiblingBits (*bits)(const std::uint32_t*, unsigned char)) {
-  const std::span nodes(zav::DAWG, zav::DAWG_SIZE);
+void expect_plain_bits(std::span<const std::uint32_t> nodes, zav::SiblingBits (*bits)(const std::uint32_t*, unsigned char)) {
   std::size_t wrong = 0;
   for (std::size_t n = 0; n + WIDTH <= nodes.size(); ++n) {
     for (const int c : {int{'a'}, int{'e'}, int{'s'}, int{'z'}, 0x80 | 's', 0xFF}) {
@@ -164,25 +183,25 @@ void expect_plain_bits(zav::SiblingBits (*bits)(const std::uint32_t*, unsigned c
 }
 
 #if defined(__SSE2__)
-TEST_F(ProgramTable, Sse2SiblingBitsMatchThePlainOnes) { expect_plain_bits<16>(zav::sibling_bits_sse2<16>); }
+TEST_P(LexiconTable, Sse2SiblingBitsMatchThePlainOnes) { expect_plain_bits<16>(table(), zav::sibling_bits_sse2<16>); }
 #endif
 
 #if defined(__x86_64__)
-TEST_F(ProgramTable, Avx2SiblingBitsMatchThePlainOnes) {
+TEST_P(LexiconTable, Avx2SiblingBitsMatchThePlainOnes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor lacks AVX2";
-  expect_plain_bits<8>(zav::sibling_bits_avx2<8>);
+  expect_plain_bits<8>(table(), zav::sibling_bits_avx2<8>);
 }
 #endif
 
 // Every word one letter away from a listed word, changed, added or taken out, is
 // rejected by each lookup unless it is listed itself. A fixed sample of listed words keeps it quick.
-TEST_F(ProgramTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
+TEST_P(LexiconTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
   constexpr std::size_t SAMPLE = 2500;
-  const std::size_t step = std::max<std::size_t>(1, words_->size() / SAMPLE);
+  const std::size_t step = std::max<std::size_t>(1, words_.size() / SAMPLE);
   std::vector<std::string> asked;
   auto expect = [&](const std::string& word) { asked.push_back(word); };
-  for (std::size_t n = 0; n < words_->size(); n += step) {
-    const std::string word((*words_)[n]);
+  for (std::size_t n = 0; n < words_.size(); n += step) {
+    const std::string word(words_[n]);
     for (std::size_t at = 0; at <= word.size(); ++at) {
       for (char letter = 'a'; letter <= 'z'; ++letter) {
         expect(word.substr(0, at) + letter + word.substr(at));
@@ -204,5 +223,8 @@ TEST_F(ProgramTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {
   }
   EXPECT_EQ(wrong, 0u) << "of " << asked.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(Build, LexiconTable, testing::ValuesIn(LEXICON_LISTS),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

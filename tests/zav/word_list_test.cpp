@@ -1,4 +1,4 @@
-// The words read back from a table: the hand-made one, the program's own, and
+// The words read back from a table: the hand-made one, each lexicon's, and
 // broken ones that must end the run rather than print a wrong list.
 #include "zav/word_list.h"
 
@@ -12,7 +12,9 @@
 #include "common/fatal.h"
 #include "files.h"
 #include "hand_list.h"
-#include "zav/zav.h"
+#include "lexicon_lists.h"
+#include "zav/lexicons.h"
+#include "zav/table.h"
 
 namespace {
 
@@ -20,10 +22,13 @@ TEST(ListWords, ReadsTheHandTableBackAsItsList) {
   EXPECT_EQ(zav::list_words(HAND_TABLE), HAND_LIST);
 }
 
-TEST(ListWords, ReadsTheProgramsTableBackAsTheListItWasMadeFrom) {
-  const std::string words = zav::list_words({zav::DAWG, zav::DAWG_SIZE});
-  // Compared whole but reported briefly: the lists are large.
-  EXPECT_TRUE(words == test_support::read_file(ZAV_WORDS_PATH)) << "the walk read back " << words.size() << " bytes";
+TEST(ListWords, ReadsEachLexiconsTableBackAsTheListItWasMadeFrom) {
+  for (const test_support::LexiconList& lexicon : test_support::LEXICON_LISTS) {
+    const std::string words = zav::list_words(zav::find_lexicon(lexicon.name)->table);
+    // Compared whole but reported briefly: the lists are large.
+    EXPECT_TRUE(words == test_support::read_file(lexicon.words))
+        << lexicon.name << ": the walk read back " << words.size() << " bytes";
+  }
 }
 
 // The root list a to z without children, but for the letters given.

@@ -215,6 +215,49 @@ TEST(AskExit, AfterAResizeShowsTheQuestionAgainAndStillTakesOneKey) {
   EXPECT_EQ(screen.backend.keys_left(), 0u);
 }
 
+// As players type in a chosen lexicon: a letter with a diacritic (the codes READKEY
+// gives, Latin-1 and œ, Œ, Ÿ at 0x9C, 0x8C, 0x9F) is typed and shown as its base
+// letters; any other such key is not taken, as without folding.
+TEST(GetLine, FoldingAccentsTypesTheBaseLetters) {
+  struct Case {
+    std::string keys;
+    std::string shown;  // after the prompt
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"Caf\xE9", "Cafe", "cafe"},
+      {"CR\xC8ME na\xEFve", "CReME naive", "creme naive"},
+      {"fa\xE7" "ade sm\xF8rrebr\xF8" "d", "facade smorrebrod", "facade smorrebrod"},
+      {"\xC6on c\x9Cur \x8Cuvre", "aeon coeur oeuvre", "aeon coeur oeuvre"},
+      {"\xFF\x9F\xC5\xF1", "yyan", "yyan"},
+      {"stra\xDF" "e \xF0\xFE\xD7\xF7\xA9\xB5x", "strae x", "strae x"},  // no base letter: not taken
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    MemoryConsole screen;
+    LineEditor editor(screen.con, {}, false, true);
+    screen.backend.feed(c.keys + "\r");
+    serve(screen, editor);
+    EXPECT_EQ(screen.text(1), "check> " + c.shown);
+    editor.stop();
+    EXPECT_EQ(editor.line(), c.line);
+  }
+  MemoryConsole plain;
+  plain.backend.feed("Caf\xE9 \xC6on\r");
+  EXPECT_EQ(getline(plain), "caf on");
+}
+
+// The line's room counts the letters typed: a letter that becomes two takes two
+// places, and is refused whole, with the bell when asked for, where only one is left.
+TEST(GetLine, FoldingAccentsFillsTheLineWithTheLettersTyped) {
+  MemoryConsole screen;  // 80 columns: 72 letters
+  LineEditor editor(screen.con, std::string(71, 'a'), true, true);
+  screen.backend.feed("\xE6\xE9\xE9\r");
+  serve(screen, editor);
+  EXPECT_EQ(editor.typed(), std::string(71, 'a') + "e");
+  EXPECT_EQ(screen.backend.bells(), 2);  // the æ that needs two places, then the é after the line is full
+}
+
 TEST(GetLine, CtrlLTypesNothing) {
   MemoryConsole screen;
   screen.backend.feed("ca\x0ct\r");

@@ -13,8 +13,8 @@ std::string source_of(const zavgen::TableSource& table) {
 }
 
 zavgen::TableSource table_source(std::string_view lexicon, std::string bytes) {
-  return {*zavgen::symbols_of(lexicon), std::move(bytes), 9, 1356, "SCOWL", "(c) 2000-2011 Kevin Atkinson", 244620,
-          "0123abcd"};
+  return {*zavgen::symbols_of(lexicon), std::move(bytes), 9, 1356, "SCOWL", "(c) 2000-2011 Kevin Atkinson",
+          "SCOWL size 80", "permissive", 244620, "0123abcd"};
 }
 
 struct Named {
@@ -65,6 +65,8 @@ TEST(TableSource, DefinesTheLexiconsNamesOnly) {
            "const std::size_t DAWG_FR_BEGINNINGS_SIZE = 1356;\n",
            "const char* const WORDLIST_FR_NAME = \"SCOWL\";\n",
            "const char* const WORDLIST_FR_RIGHTS = \"(c) 2000-2011 Kevin Atkinson\";\n",
+           "const char* const WORDLIST_FR_TITLE = \"SCOWL size 80\";\n",
+           "const char* const WORDLIST_FR_LICENCE = \"permissive\";\n",
            "const std::uint32_t WORDLIST_FR_WORDS = 244620;\n",
            "const char* const WORDLIST_FR_SHA256 = \"0123abcd\";\n",
        }) {
@@ -73,6 +75,34 @@ TEST(TableSource, DefinesTheLexiconsNamesOnly) {
   EXPECT_EQ(source.find("DAWG;"), std::string::npos);
   EXPECT_EQ(source.find("WORDLIST_NAME"), std::string::npos);
   EXPECT_NE(source_of(table_source("en", "/b")).find("const char* const WORDLIST_NAME = \"SCOWL\";\n"), std::string::npos);
+}
+
+// The program's list of its lexicons: each entry made of the names that its table's
+// source defines, in the order given, the first the default.
+TEST(LexiconsSource, ListsEachLexiconByTheNamesOfItsTable) {
+  std::string source;
+  const std::string_view lexicons[] = {"nl", "en"};
+  zavgen::write_lexicons_source(lexicons, [&](std::string_view piece) { source += piece; });
+  for (const char* line : {
+           "#include \"zav/lexicons.h\"\n",
+           "extern \"C\" const std::uint32_t DAWG_NL[];\n",
+           "extern const std::size_t DAWG_NL_BEGINNINGS_SIZE;\n",
+           "extern const char* const WORDLIST_NL_TITLE;\n",
+           "extern const std::uint32_t WORDLIST_NL_WORDS;\n",
+           "extern \"C\" const std::uint32_t DAWG[];\n",
+           "std::span<const Lexicon> lexicons() {\n",
+       }) {
+    EXPECT_NE(source.find(line), std::string::npos) << line << "in\n" << source;
+  }
+  const std::size_t nl = source.find(
+      "      {\"nl\", WORDLIST_NL_TITLE, WORDLIST_NL_LICENCE, WORDLIST_NL_NAME, WORDLIST_NL_RIGHTS, WORDLIST_NL_WORDS, "
+      "WORDLIST_NL_SHA256, {DAWG_NL, DAWG_NL_SIZE}, {DAWG_NL_BEGINNINGS, DAWG_NL_BEGINNINGS_SIZE}},\n");
+  const std::size_t en = source.find(
+      "      {\"en\", WORDLIST_TITLE, WORDLIST_LICENCE, WORDLIST_NAME, WORDLIST_RIGHTS, WORDLIST_WORDS, "
+      "WORDLIST_SHA256, {DAWG, DAWG_SIZE}, {DAWG_BEGINNINGS, DAWG_BEGINNINGS_SIZE}},\n");
+  ASSERT_NE(nl, std::string::npos) << source;
+  ASSERT_NE(en, std::string::npos) << source;
+  EXPECT_LT(nl, en);
 }
 
 // The file's name reaches the assembler as it is, whatever bytes it holds: escaped for

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "zav/lexicons.h"
 #include "zav/walks.h"
 #include "zav/zav.h"
 #include "zavgen/dawg.h"
@@ -19,6 +20,8 @@ extern const std::size_t DAWG_SECOND_SIZE;
 extern const std::size_t DAWG_SECOND_BEGINNINGS_SIZE;
 extern const char* const WORDLIST_SECOND_NAME;
 extern const char* const WORDLIST_SECOND_RIGHTS;
+extern const char* const WORDLIST_SECOND_TITLE;
+extern const char* const WORDLIST_SECOND_LICENCE;
 extern const std::uint32_t WORDLIST_SECOND_WORDS;
 extern const char* const WORDLIST_SECOND_SHA256;
 }  // namespace zav
@@ -37,6 +40,8 @@ TEST(Lexicons, ASecondLinksBesideTheProgramsUnderItsOwnNames) {
   EXPECT_TRUE(std::equal(index.begin(), index.end(), beginnings.begin(), beginnings.end()));
   EXPECT_STREQ(zav::WORDLIST_SECOND_NAME, "Second list");
   EXPECT_STREQ(zav::WORDLIST_SECOND_RIGHTS, "nobody");
+  EXPECT_STREQ(zav::WORDLIST_SECOND_TITLE, "A second list");
+  EXPECT_STREQ(zav::WORDLIST_SECOND_LICENCE, "CC0-1.0");
   EXPECT_EQ(zav::WORDLIST_SECOND_WORDS, 7u);
   common::Sha256 hash;
   hash.add(list);
@@ -46,8 +51,10 @@ TEST(Lexicons, ASecondLinksBesideTheProgramsUnderItsOwnNames) {
   std::string run = std::string("zebras") + '\0' + "zebra" + '\0' + "dogs" + '\0' + "cat" + '\0' + "ox" + '\0';
   zav::walk_run(second, index, run);
   EXPECT_EQ(run, std::string("zebras\1zebra\1dogs\1cat\2ox\1"));
-  EXPECT_TRUE(zav::VALID("quilt"));
   EXPECT_FALSE(zav::walk(second, "quilt"));
+  // It is no lexicon of the program's, which goes on walking its own.
+  EXPECT_EQ(zav::find_lexicon("second"), nullptr);
+  EXPECT_EQ(zav::VALID("quilt"), zav::walk(zav::lexicons().front().table, "quilt"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class Generator : public testing::Test {
  protected:
   Finished run(const std::vector<std::string>& args) { return test_support::run({ZAVGEN_PROGRAM, args}); }
 
-  Finished generate() { return run({"en", list_, output_, "Hand list", "rights \"quoted\""}); }
+  Finished generate() { return run({"en", list_, output_, "Hand list", "rights \"quoted\"", "A hand list", "none"}); }
 
   test_support::TempDir dir_;
   fs::path list_ = dir_ / "words.txt", output_ = dir_ / "dawg_table.cpp", bytes_ = dir_ / "dawg_table.bin";
@@ -48,6 +48,8 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
   const std::string source = read_file(output_);
   EXPECT_NE(source.find("const char* const WORDLIST_NAME = \"Hand list\";\n"), std::string::npos);
   EXPECT_NE(source.find("const char* const WORDLIST_RIGHTS = \"rights \\042quoted\\042\";\n"), std::string::npos);
+  EXPECT_NE(source.find("const char* const WORDLIST_TITLE = \"A hand list\";\n"), std::string::npos);
+  EXPECT_NE(source.find("const char* const WORDLIST_LICENCE = \"none\";\n"), std::string::npos);
   EXPECT_NE(source.find("const std::uint32_t WORDLIST_WORDS = 11;\n"), std::string::npos);
   EXPECT_NE(source.find(".incbin \\042" + fs::absolute(bytes_).string() + "\\042"), std::string::npos) << source;
   // The node words, then the index of beginnings.
@@ -63,7 +65,7 @@ TEST_F(Generator, WritesTheTableSourceAndSaysOneLine) {
 
 TEST_F(Generator, PrintsThePropertiesWhenAsked) {
   write_file(list_, HAND_LIST);
-  const Finished result = run({"--properties", "en", list_, output_, "n", "r"});
+  const Finished result = run({"--properties", "en", list_, output_, "n", "r", "t", "l"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("Word graph of " + list_.string() + ", 11 words:\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("| node words | 41 |\n"), std::string::npos) << result.out;
@@ -147,7 +149,7 @@ TEST_F(Generator, ReportsAListThatIsNotAFile) {
   const fs::path pipe = dir_ / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const fs::path& list : {dir_.path(), pipe}) {
-    const Finished result = run({"en", list, output_, "n", "r"});
+    const Finished result = run({"en", list, output_, "n", "r", "t", "l"});
     EXPECT_EQ(result.status, 1) << list;
     EXPECT_EQ(result.err, "error: " + list.string() + ": cannot read: not a file\n");
     EXPECT_FALSE(fs::exists(output_));
@@ -164,15 +166,40 @@ TEST_F(Generator, ReportsATableItCannotWrite) {
 }
 
 TEST_F(Generator, ExplainsItsArguments) {
-  const Finished result = run({list_});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{list_}, {"--lexicons", output_}}) {
+    const Finished result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS TITLE LICENCE\n"
+              "       zavgen --lexicons OUTPUT LEXICON...\n");
+    EXPECT_FALSE(fs::exists(output_));
+  }
+}
+
+TEST_F(Generator, WritesTheListOfLexiconsAndRefusesNamesThatAreNone) {
+  const Finished written = run({"--lexicons", output_, "en", "enable"});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(read_file(output_).find("{\"enable\", WORDLIST_ENABLE_TITLE,"), std::string::npos);
+  fs::remove(output_);
+  const struct {
+    std::vector<std::string> names;
+    const char* error;
+  } refused[] = {{{"en", "en-gb"}, "error: en-gb: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n"},
+                 {{"nl", "en", "nl"}, "error: nl: named twice\n"}};
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"--lexicons", output_};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    const Finished result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_FALSE(fs::exists(output_));
+  }
 }
 
 // The lexicon's name becomes part of the names in the source: nothing else is taken.
 TEST_F(Generator, RefusesANameThatIsNoLexiconsAndWritesNothing) {
   write_file(list_, HAND_LIST);
-  const Finished result = run({"en-gb", list_, output_, "n", "r"});
+  const Finished result = run({"en-gb", list_, output_, "n", "r", "t", "l"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "error: en-gb: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n");
   EXPECT_FALSE(fs::exists(output_));

@@ -109,6 +109,8 @@ void write_table_source(const TableSource& s, const std::function<void(std::stri
       {"const std::size_t " + index + "_SIZE", std::to_string(s.index_size)},
       {"const char* const " + facts + "_NAME", string_literal(s.name)},
       {"const char* const " + facts + "_RIGHTS", string_literal(s.rights)},
+      {"const char* const " + facts + "_TITLE", string_literal(s.title)},
+      {"const char* const " + facts + "_LICENCE", string_literal(s.licence)},
       {"const std::uint32_t " + facts + "_WORDS", std::to_string(s.words)},
       {"const char* const " + facts + "_SHA256", string_literal(s.sha256)},
   };
@@ -117,6 +119,41 @@ void write_table_source(const TableSource& s, const std::function<void(std::stri
   for (const auto& [declaration, value] : constants) source += declaration + " = " + value + ";\n";
   source += "\n}  // namespace zav\n";
   out(source);
+}
+
+void write_lexicons_source(std::span<const std::string_view> lexicons,
+                           const std::function<void(std::string_view)>& out) {
+  std::string declarations, entries;
+  for (const std::string_view lexicon : lexicons) {
+    const Symbols symbols = *symbols_of(lexicon);
+    const std::string& table = symbols.table;
+    const std::string index = table + "_BEGINNINGS";
+    const std::string& facts = symbols.word_list;
+    declarations += "extern \"C\" const std::uint32_t " + table + "[];\n"
+                    "extern const std::size_t " + table + "_SIZE;\n"
+                    "extern \"C\" const std::uint32_t " + index + "[];\n"
+                    "extern const std::size_t " + index + "_SIZE;\n";
+    for (const char* fact : {"_NAME", "_RIGHTS", "_TITLE", "_LICENCE", "_SHA256"}) {
+      declarations += "extern const char* const " + facts + fact + ";\n";
+    }
+    declarations += "extern const std::uint32_t " + facts + "_WORDS;\n";
+    entries += "      {" + string_literal(lexicon) + ", " + facts + "_TITLE, " + facts + "_LICENCE, " + facts +
+               "_NAME, " + facts + "_RIGHTS, " + facts + "_WORDS, " + facts + "_SHA256, {" + table + ", " + table +
+               "_SIZE}, {" + index + ", " + index + "_SIZE}},\n";
+  }
+  out("// Made by zavgen from the build's lexicons; every build makes it again.\n"
+      "#include \"zav/lexicons.h\"\n\n"
+      "namespace zav {\n\n" +
+      declarations +
+      "\n"
+      "std::span<const Lexicon> lexicons() {\n"
+      "  // Made at the first call, from the constants that the tables' sources define.\n"
+      "  static const Lexicon LEXICONS[] = {\n" +
+      entries +
+      "  };\n"
+      "  return LEXICONS;\n"
+      "}\n\n"
+      "}  // namespace zav\n");
 }
 
 }  // namespace zavgen

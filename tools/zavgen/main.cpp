@@ -1,19 +1,24 @@
-// zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS: makes the word graph table of
+// zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS TITLE LICENCE: makes the word graph table of
 // the word list LIST and its index of beginnings, proves them against the list, and
 // writes them to OUTPUT as a C++ source and their bytes beside it (OUTPUT with the
 // extension .bin), under the names of the lexicon LEXICON (zavgen/formats.h), with
-// NAME and RIGHTS as the list's name and rights holder for the banner and the SHA-256
-// of its words, one a line. Prints one line on the table, or with --properties the
+// NAME and RIGHTS as the list's name and rights holder for the banner, the lexicon's
+// TITLE and LICENCE, and the SHA-256 of its words, one a line. Prints one line on the table, or with --properties the
 // table of its properties, which only someone working on the word graph needs. On any
 // fault it says "error: ..." on the standard error, leaves no table at OUTPUT (not
 // even an older one, which no longer matches the list) and exits with 1; on wrong
 // arguments, with 2.
+//
+// zavgen --lexicons OUTPUT LEXICON...: writes to OUTPUT the source of the program's
+// lexicons (zav/lexicons.h), the first the default, each with what the source of its
+// table defines.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -124,8 +129,13 @@ std::string word_list_sha256(std::string_view text) {
   return hash.hex_digest();
 }
 
-void run(const zavgen::Symbols& symbols, const std::string& list, const std::string& output, const std::string& name,
-         const std::string& rights, bool all_properties) {
+// The facts of a list that the generator is given.
+struct Facts {
+  std::string name, rights, title, licence;
+};
+
+void run(const zavgen::Symbols& symbols, const std::string& list, const std::string& output, const Facts& facts,
+         bool all_properties) {
   const MappedFile file(list);
   const std::string_view text = file.text();
   auto made = zavgen::build(text);
@@ -155,7 +165,8 @@ void run(const zavgen::Symbols& symbols, const std::string& list, const std::str
   // The source names the bytes by their absolute path: the assembler finds no other.
   const std::string sha256 = word_list_sha256(text);
   zavgen::write_table_source({symbols, std::filesystem::absolute(bytes_path).string(), built.table.size(), index.size(),
-                              name, rights, static_cast<std::uint32_t>(words), sha256},
+                              facts.name, facts.rights, facts.title, facts.licence, static_cast<std::uint32_t>(words),
+                              sha256},
                              [&](std::string_view piece) { source.write(piece); });
   if (all_properties) {
     std::printf("Word graph of %s, %zu words:\n\n%s", list.c_str(), words,
@@ -168,31 +179,62 @@ void run(const zavgen::Symbols& symbols, const std::string& list, const std::str
   source.commit();
 }
 
+constexpr const char* USAGE =
+    "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS TITLE LICENCE\n"
+    "       zavgen --lexicons OUTPUT LEXICON...\n";
+
+int refuse_lexicon_name(const char* name) {
+  std::fprintf(stderr, "error: %s: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n", name);
+  return 2;
+}
+
+int write_lexicons(int argc, char** argv) {
+  if (argc < 4) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  std::vector<std::string_view> lexicons;
+  for (int at = 3; at < argc; ++at) {
+    if (!zavgen::symbols_of(argv[at])) return refuse_lexicon_name(argv[at]);
+    if (std::find(lexicons.begin(), lexicons.end(), argv[at]) != lexicons.end()) {
+      std::fprintf(stderr, "error: %s: named twice\n", argv[at]);
+      return 2;
+    }
+    lexicons.emplace_back(argv[at]);
+  }
+  try {
+    OutputFile source(argv[2]);
+    zavgen::write_lexicons_source(lexicons, [&](std::string_view piece) { source.write(piece); });
+    source.commit();
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "error: %s\n", failure.what.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--lexicons") return write_lexicons(argc, argv);
   const bool all_properties = argc > 1 && std::string_view(argv[1]) == "--properties";
   if (all_properties) {
     --argc;
     ++argv;
   }
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: zavgen [--properties] LEXICON LIST OUTPUT NAME RIGHTS\n");
+  if (argc != 8) {
+    std::fputs(USAGE, stderr);
     return 2;
   }
   const auto symbols = zavgen::symbols_of(argv[1]);
-  if (!symbols) {
-    std::fprintf(stderr, "error: %s: not a lexicon's name (1 to 16 of a to z, 0 to 9 and _, a letter first)\n",
-                 argv[1]);
-    return 2;
-  }
+  if (!symbols) return refuse_lexicon_name(argv[1]);
   // Large blocks come from the heap and stay there when freed, so that each step
   // reuses the memory of the one before: touching fresh pages costs more here than
   // much of the work.
   ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   try {
-    run(*symbols, argv[2], argv[3], argv[4], argv[5], all_properties);
+    run(*symbols, argv[2], argv[3], {argv[4], argv[5], argv[6], argv[7]}, all_properties);
   } catch (const Failure& failure) {
     ::unlink(argv[3]);
     ::unlink(zavgen::table_bytes_path(argv[3]).c_str());
