@@ -1,6 +1,7 @@
 #include "zavcheck/accents.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace zavcheck {
@@ -54,6 +55,18 @@ std::span<char> fold_accents(std::span<char> text) {
   const char* in = text.data();
   const char* const end = in + text.size();
   while (in != end) {
+    // Most of any text is ASCII, which stays: eight such bytes at a time, read
+    // before they are written, as the text behind may overlap them.
+    if (end - in >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        std::memcpy(out, &eight, 8);
+        out += 8;
+        in += 8;
+        continue;
+      }
+    }
     const auto lead = static_cast<unsigned char>(*in);
     if ((lead == 0xC3 || lead == 0xC5) && end - in >= 2) {
       const auto trail = static_cast<unsigned char>(in[1]);

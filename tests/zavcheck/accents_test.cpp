@@ -33,6 +33,11 @@ TEST(Accents, LettersWithDiacriticsFoldInUtf8Text) {
       {"\xA9t\xC3\xA9", "\xA9t" "e"},  // a stray continuation byte
       {"\xC5\x93" "\xC5\x92", "oeoe"},
       {"\xC5\x81", "\xC5\x81"},  // Ł: no base letter here
+      // ASCII runs longer than eight bytes, before and after letters that fold: what
+      // stays moves back over the bytes the folds saved.
+      {"caf\xC3\xA9 au lait, cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e and more", "cafe au lait, creme brulee and more"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9 abcdefghijklmnopq \xC5\x93", "eee abcdefghijklmnopq oe"},
+      {"abcdefgh\xC3\xA9" "abcdefgh", "abcdefgheabcdefgh"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

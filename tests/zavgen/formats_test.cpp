@@ -54,6 +54,7 @@ TEST(Symbols, AreTheDesignsForEnAndTheLexiconsOwnForAnyOther) {
 TEST(TableSource, DefinesTheLexiconsNamesOnly) {
   const std::string source = source_of(table_source("fr", "/build/dawg_fr.bin"));
   for (const char* line : {
+           "    \".section zav_tables,\\042a\\042\\012\"\n",  // every table apart from other constants
            "    \".globl DAWG_FR\\012\"\n",
            "    \".incbin \\042/build/dawg_fr.bin\\042, 0, 36\\012\"\n",
            "    \".globl DAWG_FR_BEGINNINGS\\012\"\n",

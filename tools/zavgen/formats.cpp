@@ -86,12 +86,14 @@ void write_table_source(const TableSource& s, const std::function<void(std::stri
       "#include \"zav/table.h\"\n\n"
       "static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, \"the table's bytes are least significant first\");\n\n"
       "// The node words, then the index of beginnings, read by the assembler from the\n"
-      "// generator's file as they are.\n"
+      "// generator's file as they are, into a section that the tables of every lexicon\n"
+      "// share, apart from the program's other constants: the pages around a constant\n"
+      "// that is read, which the system maps with it, are then never a table's.\n"
       "asm(";
   auto define = [&](const std::string& symbol, std::size_t skip, std::size_t words) {
     const std::string length = std::to_string(words * 4);
     for (const std::string& line : std::initializer_list<std::string>{
-             ".section .rodata." + symbol + ",\"a\"", ".balign 64", ".globl " + symbol, ".type " + symbol + ", @object",
+             ".section zav_tables,\"a\"", ".balign 64", ".globl " + symbol, ".type " + symbol + ", @object",
              ".size " + symbol + ", " + length, symbol + ":",
              ".incbin " + assembler_string(s.bytes) + ", " + std::to_string(skip) + ", " + length, ".previous"}) {
       source += "\n    " + string_literal(line + '\n');
