@@ -75,10 +75,15 @@ machine() {
   echo "$(nproc) cores, ${cpu:-unknown CPU}, Linux $(uname -r), $(awk '/^MemTotal/ {printf "%.0f MiB", $2/1024}' /proc/meminfo)"
 }
 
+# The revision measured, and the one that last changed what the program is built
+# from when that is an earlier one (the commits between changed only benchmarks,
+# tests or documents).
 revision() {
-  local rev
+  local rev program=(src tools data cmake CMakeLists.txt) built
   rev=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
-  if [[ -n $(git -C "$ROOT" status --porcelain -- src tools CMakeLists.txt 2>/dev/null) ]]; then
+  built=$(git -C "$ROOT" log -1 --format=%h HEAD -- "${program[@]}" 2>/dev/null || echo "$rev")
+  [[ $built == "$rev" ]] || rev="$rev (the program as at $built)"
+  if [[ -n $(git -C "$ROOT" status --porcelain -- "${program[@]}" 2>/dev/null) ]]; then
     rev="$rev with uncommitted changes in the sources"
   fi
   echo "$rev"
