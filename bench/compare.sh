@@ -149,9 +149,12 @@ for key in zav zav_one; do
   FILE_KB[$key]=$(awk '!/^#/ && $5 > m { m = $5 } END { print m + 0 }' "$WORK/samples.$key")
 done
 cp "$ZAVCHECK" "$WORK/zavcheck-copy"
-rm -f "$WORK/zav/zavcheck.log"
-runstat -i "$TEXT" -o /dev/null -C "$WORK/zav" -- "$WORK/zavcheck-copy"
-COPY_RSS=$R_max_rss_kb
+declare -A COPY_RSS
+for key in zav zav_one; do
+  rm -f "$WORK/$key/zavcheck.log"
+  runstat -i "$(text_of "$key")" -o /dev/null -C "$WORK/$key" -- "$WORK/zavcheck-copy"
+  COPY_RSS[$key]=$R_max_rss_kb
+done
 
 # The replay wrote as many bytes as zavcheck, to each descriptor, in the same calls
 # of the same sizes in the same order: its own trace, on a run that is not timed,
@@ -303,6 +306,16 @@ for ((round = 1; round <= START_ROUNDS; round++)); do
   echo "start-up round $round/$START_ROUNDS done" >&2
 done
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+# The system calls of one start, zavcheck's and the static empty program's (strace -c).
+start_calls() {
+  rm -f "$WORK/zav/zavcheck.log"
+  # shellcheck disable=SC2086  # the command is words on purpose
+  (cd "$WORK/zav" && strace -f -qq -c -o "$WORK/start-summary" ${COMMAND[$1]} <"$WORK/one.txt" >/dev/null) ||
+    die "$1 failed under strace -c"
+  awk '$NF == "total" { print $4 }' "$WORK/start-summary"
+}
+ZAV_START_CALLS=$(start_calls zav)
+EMPTY_START_CALLS=$(start_calls empty_static)
 
 # ---- figures ----------------------------------------------------------------
 declare -A BT BMIN BU BS BR ST SMIN
@@ -384,7 +397,7 @@ target_rows() {
   echo "| Against \`hunspell -l\`, batch text | at least 150 times as fast | ${HUNSPELL_RATIO} times | $(yes_no "$HUNSPELL_RATIO >= 150") |"
   echo "| Against \`aspell list\`, batch text | at least 10 times as fast | ${ASPELL_RATIO} times | $(yes_no "$ASPELL_RATIO >= 10") |"
   echo "| Against \`aspell list\`, one word a line | at least 7 times as fast | ${ONE_ASPELL_RATIO} times | $(yes_no "$ONE_ASPELL_RATIO >= 7") |"
-  echo "| Peak resident size, batch text and one word a line | below 3 MiB (3,072 KiB) | $(grouped "${BR[zav]}") and $(grouped "${BR[zav_one]}") KiB | $(yes_no "$PEAK_RSS < 3072") |"
+  echo "| Peak resident size, batch text and one word a line | below 3 MiB (3,072 KiB) | $(grouped "${BR[zav]}") and $(grouped "${BR[zav_one]}") KiB (a fresh copy of the file: $(grouped "${COPY_RSS[zav]}") and $(grouped "${COPY_RSS[zav_one]}") KiB) | $(yes_no "$PEAK_RSS < 3072") |"
   if [[ -n $BEFORE ]]; then
     echo "| Against the build before, batch text and one word a line | at most 15 % slower |" \
       "$(calc '%+.1f %%' "(${BT[zav]} / ${BT[before]} - 1) * 100") and $(calc '%+.1f %%' "(${BT[zav_one]} / ${BT[before_one]} - 1) * 100") |" \
@@ -394,7 +407,7 @@ target_rows() {
   echo "| Start-up | within 0.1 ms of the static empty program | $(calc '%+.2f ms' "$START_ABOVE / 1e3") | $(yes_no "$START_ABOVE <= 100") |"
   echo "| Log writes, batch text | a few hundred, not one a line | $(grouped "$LOG_WRITES") | $(yes_no "$LOG_WRITES < 1000") |"
   echo "| Memory for a long line | at most three times its length, plus a constant | $(long_above long) and $(long_above letters) times | $(yes_no "$(long_above letters) <= 3") |"
-  echo "| Against the system-call floor, batch text | within 1.5 times its time (set against a floor that cost 3 to 4 times this one) | ${REPLAY_RATIO} times | $(yes_no "$REPLAY_RATIO <= 1.5") |"
+  echo "| Against the system-call floor, batch text | within 1.5 times its time (set against an earlier floor, far slower than this one) | ${REPLAY_RATIO} times | $(yes_no "$REPLAY_RATIO <= 1.5") |"
   echo "| Against the system-call floor, one word a line | within 3 times its time (set as the one above) | ${ONE_REPLAY_RATIO} times | $(yes_no "$ONE_REPLAY_RATIO <= 3") |"
 }
 
@@ -434,8 +447,8 @@ Of zavcheck's peak, sampled from \`/proc\` in a run of its own, at most $(groupe
 ($(grouped "${ANON_KB[zav_one]}") KiB one word a line) is anonymous memory (its buffers, heap and stack), and at most
 $(grouped "${FILE_KB[zav]}") KiB ($(grouped "${FILE_KB[zav_one]}") KiB) pages mapped from files, most of them its own image with the
 table. Those pages are shared with the page cache, and how many of them a fault maps depends
-on how the file lies there: a fresh copy of the same program file peaked at $(grouped "$COPY_RSS") KiB on
-this text, against $(grouped "${BR[zav]}") KiB above.
+on how the file lies there: a fresh copy of the same program file peaked at $(grouped "${COPY_RSS[zav]}") KiB on
+this text and $(grouped "${COPY_RSS[zav_one]}") KiB one word a line, against $(grouped "${BR[zav]}") and $(grouped "${BR[zav_one]}") KiB for the file built.
 
 zavcheck rejected exactly the $(grouped $ABSENT) absent words.$(
   [[ -z $SAME_AS_BEFORE ]] || printf ' Its output was that of the build before to the byte, and\nits log too but for the time stamps, on this text and on the one below.')
@@ -501,9 +514,11 @@ $(target_rows)
   two that find the log still the file it opened, and two that block and unblock signals.
 - One word a line: the replay takes $(seconds "${BT[replay_one]}") of zavcheck's $(seconds "${BT[zav_one]}"),
   $(calc '%.0f' "(${BT[zav_one]} - ${BT[replay_one]}) * 1000 / $ONE_LINES") ns a line above it for the walk, the verdict and the record of each line.
-- Start-up: $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_static]}) / 1e3") against the static empty program (the locale, the log and its lock,
-  the check); a dynamic link would cost the loading of the C++ libraries,
-  $(calc '%+.2f ms' "(${ST[empty_cxx]} - ${ST[empty_static]}) / 1e3") over the static empty program.
+- Start-up: $(calc '%+.2f ms' "(${ST[zav]} - ${ST[empty_static]}) / 1e3") against the static empty program: zavcheck makes $ZAV_START_CALLS system calls
+  for one line against its $EMPTY_START_CALLS (the locale's and the time zone's files read, the log opened,
+  checked and locked, the standard descriptors and the terminal tested), and touches a
+  larger image. A dynamic link would add the loading of the C++ libraries, which costs the
+  empty program $(calc '%+.2f ms' "(${ST[empty_cxx]} - ${ST[empty]}) / 1e3") (\`bench/linking.sh\` measures zavcheck so linked).
 
 ### Commands
 
