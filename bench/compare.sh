@@ -272,7 +272,7 @@ for line in sys.stdin:
     name = name.replace("(anonymous namespace)::", "")
     if len(top) < 5:
         top.append(f"`{name}` {share:.0f} %")
-print(", ".join(top) + f"; the kernel (the reads and writes) {kernel:.0f} %")
+print(", ".join(top) + f"; the kernel (the reads, the writes and the page faults) {kernel:.0f} %")
 ')
     PERF_SAMPLES=$(perf report -i "$WORK/perf.data" --stdio --comm zavcheck 2>/dev/null |
       sed -n 's/^# Samples: \([^ ]*\) .*/\1/p' | head -1)
