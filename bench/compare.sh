@@ -403,7 +403,11 @@ target_rows() {
       "$(calc '%+.1f %%' "(${BT[zav]} / ${BT[before]} - 1) * 100") and $(calc '%+.1f %%' "(${BT[zav_one]} / ${BT[before_one]} - 1) * 100") |" \
       "$(yes_no "${BT[zav]} <= 1.15 * ${BT[before]} && ${BT[zav_one]} <= 1.15 * ${BT[before_one]}") |"
     echo "| Output and log (without the time stamps) against the build before, both texts | byte for byte | the same | yes |"
+  else
+    echo "| Against the build before a change, batch text and one word a line | at most 15 % slower | not in this run (no \`ZAV_BEFORE\`) | |"
+    echo "| Output and log (without the time stamps) against the build before, both texts | byte for byte | not in this run (no \`ZAV_BEFORE\`) | |"
   fi
+  echo "| The program's walk against \`absl::flat_hash_set\` | at most 0.6 of its time | in the lookup section (\`bench/lookup.sh\`) | |"
   echo "| Start-up | within 0.1 ms of the static empty program | $(calc '%+.2f ms' "$START_ABOVE / 1e3") | $(yes_no "$START_ABOVE <= 100") |"
   echo "| Log writes, batch text | a few hundred, not one a line | $(grouped "$LOG_WRITES") | $(yes_no "$LOG_WRITES < 1000") |"
   echo "| Memory for a long line | at most three times its length, plus a constant | $(long_above long) and $(long_above letters) times | $(yes_no "$(long_above letters) <= 3") |"
