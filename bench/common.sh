@@ -48,11 +48,14 @@ build_tools() {
   local warn=(-Wall -Wextra -Wpedantic -Wconversion -Wshadow)
   g++ -std=c++20 -O2 "${warn[@]}" -static "$ROOT/bench/runstat.cpp" -o "$TOOLS/runstat" ||
     die "cannot build runstat"
-  g++ -std=c++20 -O2 "${warn[@]}" "$ROOT/bench/write_floor.cpp" -o "$TOOLS/write_floor" ||
-    die "cannot build write_floor"
+  # Static as zavcheck is, so that the replay's start costs what zavcheck's does.
+  g++ -std=c++20 -O2 "${warn[@]}" -static "$ROOT/bench/write_replay.cpp" -o "$TOOLS/write_replay" ||
+    die "cannot build write_replay"
+  # The empty program linked statically, as zavcheck is; dynamically, as most
+  # programs are; and dynamically with the C++ run-time libraries, as aspell and
+  # hunspell are: the start-up floors.
+  cc -O2 "${warn[@]}" -static "$ROOT/bench/empty.c" -o "$TOOLS/empty_static" || die "cannot build empty_static"
   cc -O2 "${warn[@]}" "$ROOT/bench/empty.c" -o "$TOOLS/empty" || die "cannot build empty"
-  # The same empty program with the C++ run-time libraries zavcheck links: what
-  # loading them costs at start-up.
   g++ -O2 -x c++ "$ROOT/bench/empty.c" -o "$TOOLS/empty_cxx" -Wl,--no-as-needed -lstdc++ -lm ||
     die "cannot build empty_cxx"
 }
@@ -73,10 +76,15 @@ machine() {
   echo "$(nproc) cores, ${cpu:-unknown CPU}, Linux $(uname -r), $(awk '/^MemTotal/ {printf "%.0f MiB", $2/1024}' /proc/meminfo)"
 }
 
+# The revision measured, and the one that last changed what the program is built
+# from when that is an earlier one (the commits between changed only benchmarks,
+# tests or documents).
 revision() {
-  local rev
+  local rev program=(src tools data cmake CMakeLists.txt) built
   rev=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
-  if [[ -n $(git -C "$ROOT" status --porcelain -- src tools CMakeLists.txt 2>/dev/null) ]]; then
+  built=$(git -C "$ROOT" log -1 --format=%h HEAD -- "${program[@]}" 2>/dev/null || echo "$rev")
+  [[ $built == "$rev" ]] || rev="$rev (the program as at $built)"
+  if [[ -n $(git -C "$ROOT" status --porcelain -- "${program[@]}" 2>/dev/null) ]]; then
     rev="$rev with uncommitted changes in the sources"
   fi
   echo "$rev"

@@ -1,2 +1,3 @@
-// The floor for start-up: a program that does nothing, linked like any C program.
+// The floor for start-up: a program that does nothing, linked statically or
+// dynamically as the program it is compared with is.
 int main(void) { return 0; }

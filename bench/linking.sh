@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # zavcheck's start-up linked statically (as released) and dynamically (as most
 # Debian programs are), side by side in one run: one line from exec to exit, the
-# two programs taken in turn, START_ROUNDS rounds of START_RUNS runs, the median
-# of the rounds' medians, against an empty program. The figures and the command
-# replace the linking section of docs/performance.md.
+# programs taken in turn, START_ROUNDS rounds of START_RUNS runs, the median of
+# the rounds' medians, each against an empty program linked as it is. The figures
+# and the command replace the linking section of docs/performance.md.
 #
 #   bench/linking.sh
 #
@@ -26,10 +26,13 @@ build_tools
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 echo cat >"$WORK/one.txt"
-declare -A COMMAND=([empty]=$TOOLS/empty [static]=$ZAVCHECK [dynamic]=$DYNAMIC_BUILD/src/zavcheck/zavcheck)
-KEYS=(empty static dynamic)
+declare -A COMMAND=([empty_static]=$TOOLS/empty_static [empty]=$TOOLS/empty [static]=$ZAVCHECK
+  [dynamic]=$DYNAMIC_BUILD/src/zavcheck/zavcheck)
+KEYS=(empty_static empty static dynamic)
 # ldd fails on a program that loads no libraries.
-if ldd "${COMMAND[static]}" >/dev/null 2>&1; then die "${COMMAND[static]} is not static"; fi
+for key in static empty_static; do
+  if ldd "${COMMAND[$key]}" >/dev/null 2>&1; then die "${COMMAND[$key]} is not static"; fi
+done
 declare -A MEDIANS
 for ((round = 1; round <= START_ROUNDS; round++)); do
   for key in "${KEYS[@]}"; do
@@ -47,19 +50,22 @@ for key in "${KEYS[@]}"; do ST[$key]=$(median ${MEDIANS[$key]}); done
 millis() { calc '%.3f ms' "$1 / 1e3"; }
 
 cat >"$WORK/section.md" <<SECTION
-## Linking
+## Linking, measured at revision $(revision)
 
 Measured by \`bench/linking.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), zavcheck at revision $(revision),
 on $(machine); load average $(cut -d' ' -f1-3 /proc/loadavg) at the end.
 
 One line ("cat") on the standard input, output to \`/dev/null\`, from exec to exit:
 $START_ROUNDS rounds of $START_RUNS runs of each program in turn, the median of the rounds' medians.
+The empty program is \`bench/empty.c\` (\`int main(void) { return 0; }\`), built with \`cc -O2 -static\`
+and with \`cc -O2\`; each zavcheck is compared with the empty program linked as it is.
 
-| Program | Start-up | Over the empty program |
-|---|---|---|
-| empty program | $(millis "${ST[empty]}") | |
-| zavcheck linked statically (as released) | $(millis "${ST[static]}") | $(calc '%+.3f ms' "(${ST[static]} - ${ST[empty]}) / 1e3") |
-| zavcheck linked dynamically (\`-DZAV_STATIC=OFF\`) | $(millis "${ST[dynamic]}") | $(calc '%+.3f ms' "(${ST[dynamic]} - ${ST[empty]}) / 1e3") |
+| Program | Start-up | Compared with | Above it |
+|---|---:|---|---:|
+| empty program, static | $(millis "${ST[empty_static]}") | | |
+| empty program, dynamic | $(millis "${ST[empty]}") | the static empty program | $(calc '%+.3f ms' "(${ST[empty]} - ${ST[empty_static]}) / 1e3") |
+| zavcheck linked statically (as released) | $(millis "${ST[static]}") | the static empty program | $(calc '%+.3f ms' "(${ST[static]} - ${ST[empty_static]}) / 1e3") |
+| zavcheck linked dynamically (\`-DZAV_STATIC=OFF\`) | $(millis "${ST[dynamic]}") | the dynamic empty program | $(calc '%+.3f ms' "(${ST[dynamic]} - ${ST[empty]}) / 1e3") |
 
 Dynamically linked, zavcheck starts $(calc '%.2f' "${ST[dynamic]} / ${ST[static]}") times as slowly as statically linked.
 Loading and relocating the C++ run-time libraries is most of the difference, which is why the

@@ -3,8 +3,10 @@
 # the Google Benchmark program zav_bench, every structure in turn in random order
 # (REPS repetitions each), and prints per structure the median and least time of a
 # lookup, the ratios of the medians to absl::flat_hash_set and to VALID, and the
-# number of the 200,000 queries accepted, as a Markdown table. A benchmark, not a
-# test: it fails only when a program cannot be built or run.
+# number of the 200,000 queries accepted, as a Markdown table, with the target for
+# the walk the program uses. The figures and the commands replace the lookup
+# section of docs/performance.md. A benchmark, not a test: it fails only when a
+# program cannot be built or run.
 #
 #   bench/lookup.sh
 #
@@ -18,14 +20,16 @@ need_packages cmake g++ pkg-config libbenchmark-dev libabsl-dev libhunspell-dev 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=ON >&2 || die "cannot configure $BUILD"
 cmake --build "$BUILD" -j1 --target zav_bench >&2 || die "cannot build zav_bench"
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+table=$(mktemp)
+section=$(mktemp)
+trap 'rm -f "$out" "$table" "$section"' EXIT
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 "$BUILD/bench/zav_bench" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_out="$out" --benchmark_out_format=json >&2 || die "zav_bench failed"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-python3 - "$out" <<'EOF'
+python3 - "$out" >"$table" <<'EOF'
 import collections, json, statistics, sys
 
 NAMES = {
@@ -62,7 +66,33 @@ for name, label in NAMES.items():
               f"{median[name] / median['BM_FlatHashSet']:.2f} | {median[name] / median['BM_VALID']:.2f} | "
               f"{accepted[name]:,} |")
 print()
-print(f"{len(times['BM_VALID'])} repetitions of each.")
+walk, absl = "BM_VALID_RUN", "BM_FlatHashSet"  # the walk the program checks with
+ratio = median[walk] / median[absl]
+print("| Target | Wanted | Measured | Met |")
+print("|---|---|---|---|")
+print(f"| {NAMES[walk]} against {NAMES[absl]} | at most 0.6 of its time | {ratio:.2f} | {'yes' if ratio <= 0.6 else 'no'} |")
+print()
+print(f"{len(times['BM_VALID'])} repetitions of each, every structure in turn in random order.")
 EOF
-echo
-echo "$(machine); load average $load_before at the start and $load_after at the end"
+
+cat >"$section" <<SECTION
+## Lookups, measured at revision $(revision)
+
+Measured by \`bench/lookup.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), at revision $(revision), on $(machine);
+load average $load_before at the start and $load_after at the end.
+
+\`bench/zav_bench.cpp\` (Google Benchmark) looks up one fixed mix of 200,000 queries, shuffled
+with a fixed seed: half words of \`data/words.txt\`, a quarter random strings of a to z with the
+list's length distribution, a quarter listed words with one letter changed, added or taken out
+that are not listed. Every structure but Hunspell holds the same words, and every pass over the
+mix checks the number accepted; Hunspell uses its own \`en_US\` lexicon with affixes, so it
+accepts fewer. Times are per lookup; "against absl" is the median divided by
+\`absl::flat_hash_set\`'s.
+
+$(cat "$table")
+
+    REPS=$REPS bench/lookup.sh
+    build-bench/bench/zav_bench --benchmark_repetitions=$REPS --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1
+SECTION
+python3 "$ROOT/bench/update_section.py" "$DOC" lookup "$section"
+cat "$section"

@@ -1,8 +1,10 @@
 // runstat: runs a program a number of times, each from exec to exit, with its
 // standard input from a file and its standard output to a file, and prints the
 // median and least wall time and the peak resident size (from wait4).
-// With -s it also samples the child's resident size and input offset from /proc
-// while it runs, for a check that memory stays flat as the input is consumed.
+// With -s it also samples the child's resident size (in all, anonymous, and mapped
+// from files such as its own image) and input offset from /proc while it runs, for
+// a check that memory stays flat as the input is consumed and for what the peak is
+// made of.
 //
 //   runstat [-n RUNS] [-i INPUT] [-o OUTPUT] [-C DIR] [-s SAMPLES [-t MICROSECONDS]]
 //           -- PROGRAM [ARGUMENT...]
@@ -84,15 +86,19 @@ Options parse(int argc, char** argv) {
   return options;
 }
 
-// The value of a "Key:" line of a /proc file, or -1 when the line is absent
-// (a process that has exited but is not yet reaped has no memory lines).
-long proc_field(const std::string& path, const std::string& key) {
+// The values of "Key:" lines of a /proc file, in the order of the keys, each -1 when
+// its line is absent (a process that has exited but is not yet reaped has no memory
+// lines).
+std::vector<long> proc_fields(const std::string& path, const std::vector<std::string>& keys) {
+  std::vector<long> values(keys.size(), -1);
   std::ifstream file(path);
   std::string line;
   while (std::getline(file, line)) {
-    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (line.compare(0, keys[k].size(), keys[k]) == 0) values[k] = std::atol(line.c_str() + keys[k].size());
+    }
   }
-  return -1;
+  return values;
 }
 
 struct Run {
@@ -136,12 +142,12 @@ Run run_once(const Options& options, std::FILE* samples) {
     if (done == pid) break;
     if (done < 0 && errno != EINTR) die(std::string("wait4: ") + std::strerror(errno));
     if (done == 0) {
-      const long rss = proc_field(proc + "/status", "VmRSS:");
-      const long offset = proc_field(proc + "/fdinfo/0", "pos:");
+      const std::vector<long> rss = proc_fields(proc + "/status", {"VmRSS:", "RssAnon:", "RssFile:"});
+      const long offset = proc_fields(proc + "/fdinfo/0", {"pos:"})[0];
       const auto now = std::chrono::steady_clock::now();
-      if (rss >= 0) {
-        std::fprintf(samples, "%.0f %ld %ld\n",
-                     std::chrono::duration<double, std::micro>(now - start).count(), offset, rss);
+      if (rss[0] >= 0) {
+        std::fprintf(samples, "%.0f %ld %ld %ld %ld\n",
+                     std::chrono::duration<double, std::micro>(now - start).count(), offset, rss[0], rss[1], rss[2]);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(options.sample_interval_us));
     }
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
   if (!options.samples.empty()) {
     samples = std::fopen(options.samples.c_str(), "w");
     if (samples == nullptr) die(options.samples + ": " + std::strerror(errno));
-    std::fprintf(samples, "# microseconds input_offset rss_kb\n");
+    std::fprintf(samples, "# microseconds input_offset rss_kb rss_anon_kb rss_file_kb\n");
   }
 
   std::vector<double> times;

@@ -61,7 +61,9 @@ with open(sys.argv[1], "rb") as f:
 INPUT_BYTES=$(stat -c %s "$INPUT")
 
 echo "soak: $COUNT words, $INPUT_LINES lines, $CHECKED_LINES holding a word" >&2
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 runstat -i "$INPUT" -o "$WORK/verdicts.txt" -C "$WORK/run" -s "$WORK/samples.txt" -t "$INTERVAL_US" -- "$ZAVCHECK"
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 ((R_exit == 0 || R_exit == 1)) || die "zavcheck ended with exit status $R_exit"
 RECORDS=$(wc -l <"$WORK/run/zavcheck.log")
 VERDICTS=$(wc -l <"$WORK/verdicts.txt")
@@ -102,10 +104,10 @@ SECONDS_TAKEN=$(calc '%.2f' "$R_median_us / 1e6")
 RATE=$(calc '%.0f' "$CHECKED_LINES / ($R_median_us / 1e6)")
 SECTION=$WORK/section.md
 cat >"$SECTION" <<EOF
-## Soak
+## Soak, measured at revision $(revision)
 
 Measured by \`bench/soak.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), zavcheck at revision $(revision),
-on $(machine).
+on $(machine); load average $LOAD_BEFORE at the start of the run and $LOAD_AFTER at its end.
 
 zavcheck in line mode over $(grouped "$COUNT") words ($(grouped "$LISTED") listed, $(grouped "$ABSENT") not), 8 a line, with
 blank lines, lines of only digits and punctuation, capitals, stray characters and CR LF ends
