@@ -74,23 +74,22 @@ bool parse(const std::string& line, Call& call) {
   const std::string_view text(line);
   const std::size_t fd = number(text.substr(fd_at, path_at - fd_at), line);
   const std::string_view path = text.substr(path_at + 1, path_end - path_at - 1);
+  const bool is_log = path == "zavcheck.log" || path.ends_with("/zavcheck.log");
+  if (is_read && fd != 0) return false;
+  if (is_read) {
+    call.kind = Kind::read_input;
+  } else if (is_log) {
+    call.kind = Kind::write_log;
+  } else if (fd == 1) {
+    call.kind = Kind::write_output;
+  } else {
+    refuse("a write to neither the log nor the standard output: " + line);
+  }
   call.size = number(text.substr(size_at + 2, result_at - size_at - 2), line);
   std::string_view result = text.substr(result_at + 4);
   result = result.substr(0, result.find(' '));  // an error's name follows
   if (result.starts_with('-')) refuse("the traced run's call failed: " + line);
   call.given = number(result, line);
-  const bool is_log = path == "zavcheck.log" || path.ends_with("/zavcheck.log");
-  if (is_read) {
-    call.kind = Kind::read_input;
-    return fd == 0;
-  }
-  if (fd == 1 && !is_log) {
-    call.kind = Kind::write_output;
-  } else if (is_log) {
-    call.kind = Kind::write_log;
-  } else {
-    refuse("a write to neither the log nor the standard output: " + line);
-  }
   return true;
 }
 
