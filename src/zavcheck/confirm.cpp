@@ -125,13 +125,7 @@ void Confirmation::draw_from(std::uint32_t first) {
   con_.writeln();
   con_.write(CONFIRM_LINE);
   con_.CLREOL();
-  const std::uint32_t end_x = con_.WHEREX();
-  const std::uint32_t end_y = con_.WHEREY();
-  for (std::uint32_t blank = end_y + 1; blank <= last; ++blank) {
-    con_.GOTOXY(1, static_cast<std::uint8_t>(blank));
-    con_.CLREOL();
-  }
-  con_.GOTOXY(static_cast<std::uint8_t>(end_x), static_cast<std::uint8_t>(end_y));
+  blank_rows_below(con_, last);
   drawn_rows_ = rows_of(large, width);
 }
 

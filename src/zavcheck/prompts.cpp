@@ -30,6 +30,12 @@ void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::
   con.write(fixed);
   con.write(typed);
   con.CLREOL();
+  blank_rows_below(con, last);
+}
+
+}  // namespace
+
+void blank_rows_below(Console& con, std::uint32_t last) {
   const std::uint32_t end_x = con.WHEREX();
   const std::uint32_t end_y = con.WHEREY();
   for (std::uint32_t y = end_y + 1; y <= last; ++y) {
@@ -38,8 +44,6 @@ void rewrite(Console& con, std::string_view fixed, std::string_view typed, std::
   }
   con.GOTOXY(static_cast<std::uint8_t>(end_x), static_cast<std::uint8_t>(end_y));
 }
-
-}  // namespace
 
 std::uint32_t rows_taken(std::size_t length, std::uint32_t width) {
   return static_cast<std::uint32_t>(length / width) + 1;

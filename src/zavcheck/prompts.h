@@ -26,6 +26,10 @@ inline constexpr std::string_view EXIT_QUESTION =
 // a text exactly as long as the width ends on the row below.
 std::uint32_t rows_taken(std::size_t length, std::uint32_t width);
 
+// Blanks the rows below the cursor's, down to row `last`, where a text drawn
+// again over a longer one ends sooner; the cursor stays where it is.
+void blank_rows_below(console::Console& con, std::uint32_t last);
+
 // What a prompt says of the key it was fed.
 enum class Fed { MORE, DONE };
 
