@@ -45,8 +45,9 @@ class Nodes {
 
   // Asks for node N to be brought into the cache; reads nothing. A prefetch cannot
   // fault, wherever it points: the address is made as a number, so that no pointer
-  // outside the table is formed, and N needs no test.
-  void prefetch(std::uint32_t N) const {
+  // outside the table is formed, and N needs no test. Inlined always: GCC takes a
+  // function that only prefetches for one without effect and drops calls to it.
+  [[gnu::always_inline]] void prefetch(std::uint32_t N) const {
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(table_.data()) +
                                                      std::uintptr_t{N} * sizeof(std::uint32_t)));
   }

@@ -50,13 +50,13 @@ constexpr std::uint32_t WIDE = 16;
 // others go on.
 constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
 
-// A walk under way: the node of the letter before NEXT, which a checked read or a scan
-// has found inside the table, and whose child list has been asked for ahead. The zero
-// that ends the word, where its answer goes, is the NEXT of the walk that reads it
-// all; a walk that ends before looks for it, which only a word not listed does.
+// A walk under way: the node word of the letter before NEXT, read inside the table,
+// whose child list has been asked for ahead. The zero that ends the word, where its
+// answer goes, is the NEXT of the walk that reads it all; a walk that ends before
+// looks for it, which only a word not listed does.
 struct Walk {
   char* next;
-  std::uint32_t N;
+  std::uint32_t word;
 };
 
 // The first zero byte from AT on, or END when there is none before it. Most words are
@@ -108,8 +108,8 @@ class Words {
   [[gnu::always_inline]] char start_at_root(char* word, Walk& walk) const {
     const unsigned first = alphabet_place(word[0]);
     if (first >= 26) return NOT_LISTED;
-    walk = {word + 1, first};
-    nodes_.prefetch(child_of(nodes_[first]));
+    walk = {word + 1, nodes_[first]};
+    nodes_.prefetch(child_of(walk.word));
     return UNDER_WAY;
   }
 
@@ -128,8 +128,8 @@ class Words {
     if (length == 3) return has_wordend(entry.word) ? LISTED : NOT_LISTED;
     const unsigned fourth = alphabet_place(word[3]);
     if (!holds(entry.next_letters, fourth)) return NOT_LISTED;
-    walk = {word + 4, child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)};
-    nodes_.prefetch(child_of(nodes_[walk.N]));
+    walk = {word + 4, nodes_[child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)]};
+    nodes_.prefetch(child_of(walk.word));
     return UNDER_WAY;
   }
 
@@ -156,13 +156,14 @@ template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsign
     std::size_t kept = 0;
     for (std::size_t k = 0; k < under_way; ++k) {
       Walk walk = walks[k];
-      const std::uint32_t word = *nodes.from(walk.N);
       const auto c = static_cast<unsigned char>(*walk.next);
+      std::uint32_t N = 0;
       if (c == 0) {  // the word is read: it ends at this node, or it is not listed
-        *walk.next = has_wordend(word) ? LISTED : NOT_LISTED;
-      } else if (child_of(word) != 0 && (walk.N = SCAN(nodes, child_of(word), c)) != 0) {
+        *walk.next = has_wordend(walk.word) ? LISTED : NOT_LISTED;
+      } else if (child_of(walk.word) != 0 && (N = SCAN(nodes, child_of(walk.word), c)) != 0) {
         // The list the next letter is looked up in; the scan has read the node found.
-        nodes.prefetch(child_of(*nodes.from(walk.N)));
+        walk.word = *nodes.from(N);
+        nodes.prefetch(child_of(walk.word));
         ++walk.next;
         walks[kept++] = walk;
         continue;
