@@ -1,14 +1,11 @@
 // The letters and NODEEND flags of several consecutive nodes of a sibling list at once,
 // for the lookup's scan of the list: 16 nodes with SSE2 where the target has it (every
-// x86-64), plain C++ elsewhere, chosen when the program is compiled; 8 nodes with AVX2
-// for the code built for processors that have it.
+// x86-64), plain C++ elsewhere, chosen when the program is compiled.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -55,21 +52,6 @@ SiblingBits sibling_bits_sse2(const std::uint32_t* nodes, unsigned char c) {
   // NODEEND, bit 6 of a half, shifted into its sign bit, which the signed pack keeps.
   const __m128i ends = _mm_packs_epi16(_mm_slli_epi16(low, 9), _mm_slli_epi16(high, 9));
   return {match, static_cast<std::uint32_t>(_mm_movemask_epi8(ends))};
-}
-#endif
-
-#if defined(__x86_64__)
-// The same for 8 nodes from one read of 32 bytes, where the processor has AVX2: each
-// node word compared whole, its letter masked, and NODEEND shifted into its sign bit.
-template <std::uint32_t WIDTH>
-[[gnu::target("avx2")]] inline SiblingBits sibling_bits_avx2(const std::uint32_t* nodes, unsigned char c) {
-  static_assert(WIDTH == 8 && NODEEND == std::uint32_t{1} << 22);
-  const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nodes));
-  const __m256i letters = _mm256_and_si256(words, _mm256_set1_epi32(static_cast<int>(LETTERMASK)));
-  const __m256i match = _mm256_cmpeq_epi32(letters, _mm256_set1_epi32(static_cast<int>(std::uint32_t{c} << LETTER_SHIFT)));
-  const __m256i ends = _mm256_slli_epi32(words, 9);
-  return {static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(match))),
-          static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(ends)))};
 }
 #endif
 

@@ -19,9 +19,8 @@ bool walk(std::span<const std::uint32_t> table, const char* W);
 // word gets walk's answer.
 void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> beginnings, std::span<char> run);
 
-// walk_run with the baseline's instructions only (windows of 16 nodes with SSE2, the
-// count of bits by bit operations), which walk_run takes where the processor lacks
-// AVX2 or the popcnt instruction.
+// walk_run with the baseline's instructions only (the count of bits by bit operations),
+// which walk_run takes where the processor lacks AVX2, BMI1, BMI2 or popcnt.
 void walk_run_portable(std::span<const std::uint32_t> table, std::span<const std::uint32_t> beginnings,
                        std::span<char> run);
 

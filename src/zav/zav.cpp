@@ -45,19 +45,10 @@ constexpr std::uint32_t WIDE = 16;
   return scan_windows<WIDE, sibling_bits<WIDE>>(nodes, N, c);
 }
 
-// One walk waits for each read of the table, many of which miss the first caches; the
-// reads of different words do not depend on each other, so while one waits the
-// others go on.
+// The walks of a group go side by side: one walk waits for each read of the table,
+// many of which miss the first caches; the reads of different words do not depend on
+// each other, so while one waits the others go on.
 constexpr std::size_t WALKS_SIDE_BY_SIDE = 16;
-
-// A walk under way: the node word of the letter before NEXT, read inside the table,
-// whose child list has been asked for ahead. The zero that ends the word, where its
-// answer goes, is the NEXT of the walk that reads it all; a walk that ends before
-// looks for it, which only a word not listed does.
-struct Walk {
-  char* next;
-  std::uint32_t word;
-};
 
 // The first zero byte from AT on, or END when there is none before it. Most words are
 // shorter than 16 bytes: with SSE2 one comparison finds their end, where a loop over
@@ -77,102 +68,86 @@ struct Walk {
 // A byte's place in the alphabet, a being 0; 26 or more for any byte but a to z.
 [[gnu::always_inline]] inline unsigned alphabet_place(char c) { return static_cast<unsigned char>(c) - unsigned{'a'}; }
 
-// The words of a run, taken one after another.
+// The node word of the last of the first three or four letters of WORD (four when
+// WORD has them), through the index, which gives the node of the third letter and the
+// letters of that node's child list, in which the fourth letter's node lies as many
+// nodes on as the list has letters before it: the lists near the root are the longest,
+// and the steps through them the dearest. 0 when no listed word begins so.
 template <Count COUNT>
-class Words {
- public:
-  Words(std::span<char> run, Nodes nodes, Beginnings beginnings)
-      : at_(run.data()), end_(run.data() + run.size()), nodes_(nodes), beginnings_(beginnings) {}
+[[gnu::always_inline]] inline std::uint32_t node_from_index(const Nodes& nodes, const Beginnings& beginnings,
+                                                            const char* word, bool fourth_too) {
+  const unsigned first = alphabet_place(word[0]), second = alphabet_place(word[1]), third = alphabet_place(word[2]);
+  Beginning entry;
+  // A word with a byte other than a to z is not listed, wherever that byte is.
+  if (first >= 26 || second >= 26 || third >= 26 || !beginnings.find<COUNT>(first, second, third, entry)) return 0;
+  if (!fourth_too) return entry.word;
+  const unsigned fourth = alphabet_place(word[3]);
+  if (!holds(entry.next_letters, fourth)) return 0;
+  return nodes[child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)];
+}
 
-  // Starts the walk of the next word that needs one into WALK; the words that need
-  // none get their answer here. False when no word is left.
-  [[gnu::always_inline]] bool take(Walk& walk) {
-    for (;;) {
-      char* const word = at_;
-      char* const zero = find_zero(word, end_);
-      if (zero == end_) return false;  // no word, or bytes without the zero of one
-      at_ = zero + 1;
-      const char answer = zero - word < 3 ? start_at_root(word, walk) : start_at_fourth(word, zero - word, walk);
-      if (answer == UNDER_WAY) return true;
-      *zero = answer;
-    }
-  }
-
- private:
-  // What the starts below give for a word whose walk goes on.
-  static constexpr char UNDER_WAY = '\0';
-
-  // A word of one or two bytes: its first letter's node, found by position. Each start
-  // reads its node with a check, so that a step reads it again from the cache without
-  // one, and asks for its child list.
-  [[gnu::always_inline]] char start_at_root(char* word, Walk& walk) const {
-    const unsigned first = alphabet_place(word[0]);
-    if (first >= 26) return NOT_LISTED;
-    walk = {word + 1, nodes_[first]};
-    nodes_.prefetch(child_of(walk.word));
-    return UNDER_WAY;
-  }
-
-  // A word of LENGTH bytes, three or more: the index gives the node of its third
-  // letter and the letters of that node's child list, in which the fourth letter's
-  // node lies as many nodes on as the list has letters before it. The lists near the
-  // root are the longest, and the steps through them the dearest. A word of three
-  // letters has its answer here.
-  [[gnu::always_inline]] char start_at_fourth(char* word, std::ptrdiff_t length, Walk& walk) const {
-    const unsigned first = alphabet_place(word[0]), second = alphabet_place(word[1]), third = alphabet_place(word[2]);
-    Beginning entry;
-    // A word with a byte other than a to z is not listed, wherever that byte is.
-    if (first >= 26 || second >= 26 || third >= 26 || !beginnings_.find<COUNT>(first, second, third, entry)) {
-      return NOT_LISTED;
-    }
-    if (length == 3) return has_wordend(entry.word) ? LISTED : NOT_LISTED;
-    const unsigned fourth = alphabet_place(word[3]);
-    if (!holds(entry.next_letters, fourth)) return NOT_LISTED;
-    walk = {word + 4, nodes_[child_of(entry.word) + place_in<COUNT>(entry.next_letters, fourth)]};
-    nodes_.prefetch(child_of(walk.word));
-    return UNDER_WAY;
-  }
-
-  char* at_;
-  char* const end_;
-  // Copies, so that the writes of answers, which may alias any memory, do not make
-  // the compiler read them again.
-  const Nodes nodes_;
-  const Beginnings beginnings_;
+// Up to WALKS_SIDE_BY_SIDE words of one length, whose walks have reached the node of
+// their fourth letter. They are walked together, a letter of each in turn: every walk
+// has a letter at each step and all end at the same one, so that no step asks whether
+// its word has ended, which no branch predictor can know.
+struct Group {
+  std::array<char*, WALKS_SIDE_BY_SIDE> words;
+  // Each walk's node word, read inside the table; 0 once a letter was not found (no
+  // node word is 0, every node having a letter), so that no later step finds one.
+  std::array<std::uint32_t, WALKS_SIDE_BY_SIDE> nodes;
+  std::size_t size = 0;
 };
 
-// The walks of every word of RUN, one letter of each in turn; a walk that has its
-// answer gives its place to the next word at once.
+// Walks the words of GROUP, of LENGTH letters each, from their fifth letter, puts each
+// answer in place of its word's zero and empties the group.
+template <std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
+[[gnu::always_inline]] inline void walk_group(const Nodes& nodes, Group& group, std::size_t length) {
+  for (std::size_t at = 4; at < length; ++at) {
+    for (std::size_t k = 0; k < group.size; ++k) {
+      const std::uint32_t child = child_of(group.nodes[k]);
+      const std::uint32_t N = child == 0 ? 0 : SCAN(nodes, child, static_cast<unsigned char>(group.words[k][at]));
+      // The scan has read the node found; its child list is asked for ahead.
+      group.nodes[k] = N == 0 ? 0 : *nodes.from(N);
+      nodes.prefetch(child_of(group.nodes[k]));
+    }
+  }
+  for (std::size_t k = 0; k < group.size; ++k) {
+    group.words[k][length] = has_wordend(group.nodes[k]) ? LISTED : NOT_LISTED;
+  }
+  group.size = 0;
+}
+
+// Longer words are few, and are walked one at a time.
+constexpr std::size_t LONGEST_GROUPED = 31;
+
+// The walks of every word of RUN. A word of four to LONGEST_GROUPED letters that some
+// listed word begins with joins the group of its length, which is walked when it is
+// full; the groups left are walked at the end of the run.
 template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
 [[gnu::always_inline]] inline void walk_words(const Nodes nodes, const Beginnings beginnings, std::span<char> run) {
-  Words<COUNT> words(run, nodes, beginnings);
-  char* const run_end = run.data() + run.size();
-  std::array<Walk, WALKS_SIDE_BY_SIDE> walks;
-  std::size_t under_way = 0;
-  while (under_way < walks.size() && words.take(walks[under_way])) ++under_way;
-  while (under_way > 0) {
-    // The walks still under way move down over those that ended; a walk that ends
-    // leaves its place to the next word, which takes its first step in the next round.
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < under_way; ++k) {
-      Walk walk = walks[k];
-      const auto c = static_cast<unsigned char>(*walk.next);
-      std::uint32_t N = 0;
-      if (c == 0) {  // the word is read: it ends at this node, or it is not listed
-        *walk.next = has_wordend(walk.word) ? LISTED : NOT_LISTED;
-      } else if (child_of(walk.word) != 0 && (N = SCAN(nodes, child_of(walk.word), c)) != 0) {
-        // The list the next letter is looked up in; the scan has read the node found.
-        walk.word = *nodes.from(N);
-        nodes.prefetch(child_of(walk.word));
-        ++walk.next;
-        walks[kept++] = walk;
-        continue;
-      } else {  // the beginning read so far is followed by no letter, or not by C
-        *find_zero(walk.next, run_end) = NOT_LISTED;
-      }
-      if (words.take(walks[kept])) ++kept;  // a place already read in this round
+  std::array<Group, LONGEST_GROUPED + 1> groups;
+  char* const end = run.data() + run.size();
+  for (char* word = run.data();;) {
+    char* const zero = find_zero(word, end);
+    if (zero == end) break;  // no word, or bytes without the zero of one
+    const std::ptrdiff_t length = zero - word;
+    if (length < 3 || length > static_cast<std::ptrdiff_t>(LONGEST_GROUPED)) {
+      *zero = walk_word<SCAN>(nodes, word) ? LISTED : NOT_LISTED;
+    } else if (const std::uint32_t node = node_from_index<COUNT>(nodes, beginnings, word, length > 3); length == 3) {
+      *zero = has_wordend(node) ? LISTED : NOT_LISTED;
+    } else if (node == 0) {
+      *zero = NOT_LISTED;
+    } else {
+      Group& group = groups[static_cast<std::size_t>(length)];
+      group.words[group.size] = word;
+      group.nodes[group.size] = node;
+      nodes.prefetch(child_of(node));
+      if (++group.size == WALKS_SIDE_BY_SIDE) walk_group<SCAN>(nodes, group, static_cast<std::size_t>(length));
     }
-    under_way = kept;
+    word = zero + 1;
+  }
+  for (std::size_t length = 4; length <= LONGEST_GROUPED; ++length) {
+    if (groups[length].size != 0) walk_group<SCAN>(nodes, groups[length], length);
   }
 }
 
@@ -183,17 +158,13 @@ void walk_words_portable(const Nodes& nodes, const Beginnings& beginnings, std::
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] inline std::uint32_t scan_narrow(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  return scan_windows<8, sibling_bits_avx2<8>>(nodes, N, c);
-}
-
-// The walk where the processor has AVX2 and counts bits in one instruction: one read of
-// 8 nodes compares all of them at once, and 8 nodes hold nearly every list below the
-// fourth letter. On the words of bench/compare.sh's batch text it takes about a tenth
-// less time than the baseline walk, half of it for the windows and half for the count.
-[[gnu::target("avx2,popcnt")]] void walk_words_avx2(const Nodes& nodes, const Beginnings& beginnings,
-                                                    std::span<char> run) {
-  walk_words<count_popcnt, scan_narrow>(nodes, beginnings, run);
+// The same walk where the processor has AVX2, BMI1, BMI2 and popcnt: compiled for them,
+// the same windows take fewer instructions, and a count of bits is one. On the words of
+// bench/compare.sh's batch text it takes a fifth less time than the baseline walk;
+// windows of 8 nodes in one AVX2 read, or 16 in two, or in one AVX-512 read, were slower.
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void walk_words_avx2_bmi(const Nodes& nodes, const Beginnings& beginnings,
+                                                                 std::span<char> run) {
+  walk_words<count_popcnt, scan_wide>(nodes, beginnings, run);
 }
 #endif
 
@@ -203,9 +174,10 @@ bool walk(std::span<const std::uint32_t> table, const char* W) { return walk_wor
 
 void walk_run(std::span<const std::uint32_t> table, std::span<const std::uint32_t> beginnings, std::span<char> run) {
 #if defined(__x86_64__)
-  // Asked once: the program's target is the baseline x86-64, which has neither.
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return walk_words_avx2(Nodes(table), Beginnings(beginnings), run);
+  // Asked once: the program's target is the baseline x86-64, which has none of them.
+  static const bool extended = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  if (extended) return walk_words_avx2_bmi(Nodes(table), Beginnings(beginnings), run);
 #endif
   walk_words_portable(Nodes(table), Beginnings(beginnings), run);
 }

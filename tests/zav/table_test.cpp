@@ -186,13 +186,6 @@ void expect_plain_bits(std::span<const std::uint32_t> nodes, zav::SiblingBits (*
 TEST_P(LexiconTable, Sse2SiblingBitsMatchThePlainOnes) { expect_plain_bits<16>(table(), zav::sibling_bits_sse2<16>); }
 #endif
 
-#if defined(__x86_64__)
-TEST_P(LexiconTable, Avx2SiblingBitsMatchThePlainOnes) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor lacks AVX2";
-  expect_plain_bits<8>(table(), zav::sibling_bits_avx2<8>);
-}
-#endif
-
 // Every word one letter away from a listed word, changed, added or taken out, is
 // rejected by each lookup unless it is listed itself. A fixed sample of listed words keeps it quick.
 TEST_P(LexiconTable, RejectsEveryNeighbourOfASampleThatIsNotListed) {

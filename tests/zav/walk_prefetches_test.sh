@@ -11,7 +11,7 @@ library=$2
 command -v "$objdump" >/dev/null 2>&1 || { echo "no $objdump to read the code with"; exit 77; }
 code=$("$objdump" -d -C --no-show-raw-insn "$library")
 status=0
-for walk in walk_words_portable walk_words_avx2; do
+for walk in walk_words_portable walk_words_avx2_bmi; do
   body=$(printf '%s\n' "$code" | awk -v walk="$walk" '
     /^[0-9a-f]+ <.*>:$/ { inside = index($0, "::" walk "(") > 0 && index($0, ".cold") == 0 }
     inside')
