@@ -32,11 +32,19 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# Configures the Release build in FOLDER with further cmake options. The build's
+# lexicons are the default set unless the options name others: a set that an earlier
+# script chose (bench/lexicons.sh) is not kept in the cache for the next one.
+configure_release() {
+  local folder=$1
+  shift
+  cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE=Release -UZAV_LEXICONS "$@" >&2 || die "cannot configure $folder"
+}
+
 # zavcheck as released; tests and the Google Benchmark programs are not needed here.
 # Arguments: further options for cmake, such as -DZAV_LEXICONS=...
 build_zavcheck() {
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=OFF "$@" >&2 ||
-    die "cannot configure $BUILD"
+  configure_release "$BUILD" -DZAV_TESTS=OFF -DZAV_BENCH=OFF "$@"
   cmake --build "$BUILD" -j1 --target zavcheck >&2 || die "cannot build zavcheck"
   [[ -x $ZAVCHECK ]] || die "no program at $ZAVCHECK"
 }

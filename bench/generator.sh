@@ -19,7 +19,7 @@ RUNS=${RUNS:-20}
 COMPILES=5
 
 need_packages cmake g++
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF >&2 || die "cannot configure $BUILD"
+configure_release "$BUILD" -DZAV_TESTS=OFF
 cmake --build "$BUILD" -j1 --target zavgen >&2 || die "cannot build zavgen"
 build_tools
 work=$(mktemp -d)

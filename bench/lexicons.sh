@@ -5,7 +5,7 @@
 # 8 a line, the same seed), and the same words one a line; with the peak resident
 # size of every run. One run, the programs taken in turn, medians. A benchmark,
 # not a test: it fails only when a program gives a wrong count or cannot be run.
-# It prints a table for docs/performance.md and writes no document.
+# The figures and the commands replace the lexicons section of docs/performance.md.
 #
 #   bench/lexicons.sh [LEXICON...]     (default: en enable nl)
 #
@@ -83,20 +83,61 @@ greatest() { printf '%s\n' "$@" | sort -g | tail -1; }
 mib() { calc '%.2f MiB' "$1 / 1024"; }
 ms() { calc '%.1f ms' "$1 / 1e3"; }
 
-echo "| Lexicon | Text | Lines | zavcheck --lexicon | aspell list -d | Against aspell | zavcheck peak resident | aspell peak resident |"
-echo "|---|---|---|---|---|---|---|---|"
-for lexicon in "${LEXICONS[@]}"; do
-  for shape in batch one; do
-    lines=${LINES[$lexicon]}
-    [[ $shape == one ]] && lines=$((LISTED + ABSENT))
-    zav=$(med "$lexicon.zav.$shape")
-    aspell=$(med "$lexicon.aspell.$shape")
-    echo "| \`$lexicon\` | $([[ $shape == batch ]] && echo "$PER_LINE words a line" || echo "one word a line") |" \
-      "$(grouped "$lines") | $(ms "$zav") | $(ms "$aspell") (\`${DICTIONARY[$lexicon]}\`) |" \
-      "$(calc '%.2f' "$aspell / $zav") times as fast | $(mib "$(peak "$lexicon.zav.$shape")") |" \
-      "$(mib "$(peak "$lexicon.aspell.$shape")") |"
+table=$WORK/table.md
+{
+  echo "| Lexicon | Text | Letters a word | zavcheck --lexicon | aspell list -d | Against aspell | zavcheck peak resident | aspell peak resident |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|"
+  for lexicon in "${LEXICONS[@]}"; do
+    letters=$(tr -d ' \n' <"${TEXT[$lexicon]}" | wc -c)
+    for shape in batch one; do
+      zav=$(med "$lexicon.zav.$shape")
+      aspell=$(med "$lexicon.aspell.$shape")
+      echo "| \`$lexicon\` | $([[ $shape == batch ]] && echo "$PER_LINE words a line" || echo "one word a line") |" \
+        "$(calc '%.2f' "$letters / ($LISTED + $ABSENT)") | $(ms "$zav") | $(ms "$aspell") (\`${DICTIONARY[$lexicon]}\`) |" \
+        "$(calc '%.2f' "$aspell / $zav") | $(mib "$(peak "$lexicon.zav.$shape")") |" \
+        "$(mib "$(peak "$lexicon.aspell.$shape")") |"
+    done
   done
-done
-echo
-echo "$BATCH_REPS runs each, in turn, medians; revision $(revision); $(machine); load average $LOAD_BEFORE before," \
-  "$(cut -d' ' -f1-3 /proc/loadavg) after; $(aspell -v 2>/dev/null | sed 's/.*(but really \(.*\))/\1/')."
+} >"$table"
+
+# Each lexicon's table and index of beginnings, as the program holds them: the
+# default lexicon's under the names DAWG and DAWG_BEGINNINGS, another's with its name.
+default_lexicon=$("$ZAVCHECK" --lexicons | awk '$1 == "*" { print $2 }')
+sizes=$WORK/sizes.md
+{
+  echo "| Lexicon | Table | Index of beginnings |"
+  echo "|---|---:|---:|"
+  for lexicon in "${LEXICONS[@]}"; do
+    symbol=DAWG
+    [[ $lexicon == "$default_lexicon" ]] || symbol=DAWG_${lexicon^^}
+    table_size=$(nm -S "$ZAVCHECK" | awk -v s="$symbol" '$4 == s { print $2 }')
+    index_size=$(nm -S "$ZAVCHECK" | awk -v s="${symbol}_BEGINNINGS" '$4 == s { print $2 }')
+    [[ -n $table_size && -n $index_size ]] || die "no table $symbol in $ZAVCHECK"
+    echo "| \`$lexicon\` | $(grouped $((16#$table_size))) bytes | $(grouped $((16#$index_size))) bytes |"
+  done
+} >"$sizes"
+
+section=$WORK/section.md
+cat >"$section" <<SECTION
+## Lexicons, measured at revision $(revision)
+
+Measured by \`bench/lexicons.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), at revision $(revision), on $(machine);
+load average $LOAD_BEFORE at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end; a build of the lexicons
+$(echo "${ZAV_BENCH_LEXICONS:-en;enable;nl}" | sed 's/;/, /g'); $(aspell -v 2>/dev/null | sed 's/.*(but really \(.*\))/\1/').
+
+Each lexicon against \`aspell list\` with the dictionary of its language, each on a text made from
+the lexicon's own list as \`bench/compare.sh\` makes its batch text ($(grouped $LISTED) listed words and
+$(grouped $ABSENT) random strings it does not hold, $PER_LINE a line, seed $SEED), and the same words one a line;
+zavcheck runs in line mode with \`--lexicon\` in an empty folder. Medians of $BATCH_REPS runs each, in
+turn; "against aspell" is aspell's time divided by zavcheck's. zavcheck's time grows with the
+letters it walks and the bytes it reads and writes, so a lexicon of longer words costs more a word;
+aspell's time depends on its dictionary.
+
+$(cat "$table")
+
+$(cat "$sizes")
+
+    ZAV_BENCH_LEXICONS="${ZAV_BENCH_LEXICONS:-en;enable;nl}" BATCH_REPS=$BATCH_REPS bench/lexicons.sh ${LEXICONS[*]}
+SECTION
+python3 "$ROOT/bench/update_section.py" "$DOC" lexicons "$section"
+cat "$section"

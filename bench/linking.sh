@@ -18,8 +18,7 @@ DYNAMIC_BUILD=$BUILD-dynamic
 
 need_packages cmake g++
 build_zavcheck
-cmake -S "$ROOT" -B "$DYNAMIC_BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=OFF -DZAV_STATIC=OFF >&2 ||
-  die "cannot configure $DYNAMIC_BUILD"
+configure_release "$DYNAMIC_BUILD" -DZAV_TESTS=OFF -DZAV_BENCH=OFF -DZAV_STATIC=OFF
 cmake --build "$DYNAMIC_BUILD" -j1 --target zavcheck >&2 || die "cannot build the dynamic zavcheck"
 build_tools
 

@@ -17,7 +17,7 @@ source "$(dirname "$0")/common.sh"
 REPS=${REPS:-10}
 
 need_packages cmake g++ pkg-config libbenchmark-dev libabsl-dev libhunspell-dev hunspell-en-us libmarisa-dev
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAV_TESTS=OFF -DZAV_BENCH=ON >&2 || die "cannot configure $BUILD"
+configure_release "$BUILD" -DZAV_TESTS=OFF -DZAV_BENCH=ON
 cmake --build "$BUILD" -j1 --target zav_bench >&2 || die "cannot build zav_bench"
 out=$(mktemp)
 table=$(mktemp)
