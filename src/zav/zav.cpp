@@ -92,26 +92,34 @@ template <Count COUNT>
 // its word has ended, which no branch predictor can know.
 struct Group {
   std::array<char*, WALKS_SIDE_BY_SIDE> words;
-  // Each walk's node word, read inside the table; 0 once a letter was not found (no
-  // node word is 0, every node having a letter), so that no later step finds one.
-  std::array<std::uint32_t, WALKS_SIDE_BY_SIDE> nodes;
+  std::array<std::uint32_t, WALKS_SIDE_BY_SIDE> nodes;  // each walk's node word, read inside the table
   std::size_t size = 0;
 };
 
 // Walks the words of GROUP, of LENGTH letters each, from their fifth letter, puts each
-// answer in place of its word's zero and empties the group.
+// answer in place of its word's zero and empties the group. A word whose next letter
+// is not found has its answer at once, and the group's last walk takes its place.
 template <std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
 [[gnu::always_inline]] inline void walk_group(const Nodes& nodes, Group& group, std::size_t length) {
+  std::size_t size = group.size;
   for (std::size_t at = 4; at < length; ++at) {
-    for (std::size_t k = 0; k < group.size; ++k) {
+    for (std::size_t k = 0; k < size;) {
       const std::uint32_t child = child_of(group.nodes[k]);
-      const std::uint32_t N = child == 0 ? 0 : SCAN(nodes, child, static_cast<unsigned char>(group.words[k][at]));
+      std::uint32_t N = 0;
+      if (child == 0 || (N = SCAN(nodes, child, static_cast<unsigned char>(group.words[k][at]))) == 0) {
+        group.words[k][length] = NOT_LISTED;
+        --size;
+        group.words[k] = group.words[size];
+        group.nodes[k] = group.nodes[size];
+        continue;  // the walk moved here takes its step
+      }
       // The scan has read the node found; its child list is asked for ahead.
-      group.nodes[k] = N == 0 ? 0 : *nodes.from(N);
+      group.nodes[k] = *nodes.from(N);
       nodes.prefetch(child_of(group.nodes[k]));
+      ++k;
     }
   }
-  for (std::size_t k = 0; k < group.size; ++k) {
+  for (std::size_t k = 0; k < size; ++k) {
     group.words[k][length] = has_wordend(group.nodes[k]) ? LISTED : NOT_LISTED;
   }
   group.size = 0;
