@@ -85,15 +85,16 @@ ms() { calc '%.1f ms' "$1 / 1e3"; }
 
 table=$WORK/table.md
 {
-  echo "| Lexicon | Text | Letters a word | zavcheck --lexicon | aspell list -d | Against aspell | zavcheck peak resident | aspell peak resident |"
-  echo "|---|---|---:|---:|---:|---:|---:|---:|"
+  echo "| Lexicon | Text | Letters a word | zavcheck --lexicon | a letter | aspell list -d | a letter | Against aspell | zavcheck peak resident | aspell peak resident |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   for lexicon in "${LEXICONS[@]}"; do
     letters=$(tr -d ' \n' <"${TEXT[$lexicon]}" | wc -c)
     for shape in batch one; do
       zav=$(med "$lexicon.zav.$shape")
       aspell=$(med "$lexicon.aspell.$shape")
       echo "| \`$lexicon\` | $([[ $shape == batch ]] && echo "$PER_LINE words a line" || echo "one word a line") |" \
-        "$(calc '%.2f' "$letters / ($LISTED + $ABSENT)") | $(ms "$zav") | $(ms "$aspell") (\`${DICTIONARY[$lexicon]}\`) |" \
+        "$(calc '%.2f' "$letters / ($LISTED + $ABSENT)") | $(ms "$zav") | $(calc '%.1f ns' "$zav * 1e3 / $letters") |" \
+        "$(ms "$aspell") (\`${DICTIONARY[$lexicon]}\`) | $(calc '%.1f ns' "$aspell * 1e3 / $letters") |" \
         "$(calc '%.2f' "$aspell / $zav") | $(mib "$(peak "$lexicon.zav.$shape")") |" \
         "$(mib "$(peak "$lexicon.aspell.$shape")") |"
     done
@@ -129,9 +130,10 @@ Each lexicon against \`aspell list\` with the dictionary of its language, each o
 the lexicon's own list as \`bench/compare.sh\` makes its batch text ($(grouped $LISTED) listed words and
 $(grouped $ABSENT) random strings it does not hold, $PER_LINE a line, seed $SEED), and the same words one a line;
 zavcheck runs in line mode with \`--lexicon\` in an empty folder. Medians of $BATCH_REPS runs each, in
-turn; "against aspell" is aspell's time divided by zavcheck's. zavcheck's time grows with the
-letters it walks and the bytes it reads and writes, so a lexicon of longer words costs more a word;
-aspell's time depends on its dictionary.
+turn; "a letter" is the time divided by the letters of the text, and "against aspell" aspell's
+time divided by zavcheck's. zavcheck's time follows the letters it walks and the bytes it reads
+and writes, about the same a letter in every lexicon, so a lexicon of longer words costs more a
+word; aspell's time a letter depends on its dictionary, and with it the ratio.
 
 $(cat "$table")
 
