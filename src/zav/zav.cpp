@@ -16,33 +16,24 @@
 namespace zav {
 namespace {
 
-// The letters and NODEEND flags of a window of nodes (sibling_scan.h).
-using Bits = SiblingBits (*)(const std::uint32_t*, unsigned char);
-
 // The same answer as scan_nodes without a branch on every node: the letters and
-// NODEEND flags of a window of WIDTH nodes are compared at once with BITS. The list
-// ends at its first NODEEND: ends ^ (ends - 1) keeps the nodes up to and with it (all
-// of them when there is none), and the lowest match among those is the node found.
-// Windows go on while the list does and they fit in the table, then the nodes one by
-// one, whose checked reads also stop a list that runs off the table's end.
-template <std::uint32_t WIDTH, Bits BITS>
-[[gnu::always_inline]] inline std::uint32_t scan_windows(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  for (; nodes.in_table(N, WIDTH); N += WIDTH) {
-    const SiblingBits bits = BITS(nodes.from(N), c);
+// NODEEND flags of a window of 16 nodes are compared at once (sibling_scan.h). The
+// lists of the first letters hold most of the alphabet, and one window reads a list of
+// up to 16 nodes, which is nearly every list a walk meets. The list ends at its first
+// NODEEND: ends ^ (ends - 1) keeps the nodes up to and with it (all of them when there
+// is none), and the lowest match among those is the node found. Windows go on while
+// the list does and they fit in the table, then the nodes one by one, whose checked
+// reads also stop a list that runs off the table's end.
+constexpr std::uint32_t WIDE = 16;
+[[gnu::always_inline]] inline std::uint32_t scan_wide(const Nodes& nodes, std::uint32_t N, unsigned char c) {
+  for (; nodes.in_table(N, WIDE); N += WIDE) {
+    const SiblingBits bits = sibling_bits<WIDE>(nodes.from(N), c);
     if (const std::uint32_t hit = bits.match & (bits.ends ^ (bits.ends - 1)); hit != 0) {
       return N + static_cast<std::uint32_t>(std::countr_zero(hit));
     }
     if (bits.ends != 0) return 0;
   }
   return scan_nodes(nodes, N, c);
-}
-
-// VALID's windows, and the baseline walk's: the lists of the first letters hold most
-// of the alphabet, and one window reads a list of up to 16 nodes, which is nearly
-// every list a walk meets.
-constexpr std::uint32_t WIDE = 16;
-[[gnu::always_inline]] inline std::uint32_t scan_wide(const Nodes& nodes, std::uint32_t N, unsigned char c) {
-  return scan_windows<WIDE, sibling_bits<WIDE>>(nodes, N, c);
 }
 
 // The walks of a group go side by side: one walk waits for each read of the table,
@@ -99,14 +90,13 @@ struct Group {
 // Walks the words of GROUP, of LENGTH letters each, from their fifth letter, puts each
 // answer in place of its word's zero and empties the group. A word whose next letter
 // is not found has its answer at once, and the group's last walk takes its place.
-template <std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
 [[gnu::always_inline]] inline void walk_group(const Nodes& nodes, Group& group, std::size_t length) {
   std::size_t size = group.size;
   for (std::size_t at = 4; at < length; ++at) {
     for (std::size_t k = 0; k < size;) {
       const std::uint32_t child = child_of(group.nodes[k]);
       std::uint32_t N = 0;
-      if (child == 0 || (N = SCAN(nodes, child, static_cast<unsigned char>(group.words[k][at]))) == 0) {
+      if (child == 0 || (N = scan_wide(nodes, child, static_cast<unsigned char>(group.words[k][at]))) == 0) {
         group.words[k][length] = NOT_LISTED;
         --size;
         group.words[k] = group.words[size];
@@ -131,7 +121,7 @@ constexpr std::size_t LONGEST_GROUPED = 31;
 // The walks of every word of RUN. A word of four to LONGEST_GROUPED letters that some
 // listed word begins with joins the group of its length, which is walked when it is
 // full; the groups left are walked at the end of the run.
-template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsigned char)>
+template <Count COUNT>
 [[gnu::always_inline]] inline void walk_words(const Nodes nodes, const Beginnings beginnings, std::span<char> run) {
   std::array<Group, LONGEST_GROUPED + 1> groups;
   char* const end = run.data() + run.size();
@@ -140,7 +130,7 @@ template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsign
     if (zero == end) break;  // no word, or bytes without the zero of one
     const std::ptrdiff_t length = zero - word;
     if (length < 3 || length > static_cast<std::ptrdiff_t>(LONGEST_GROUPED)) {
-      *zero = walk_word<SCAN>(nodes, word) ? LISTED : NOT_LISTED;
+      *zero = walk_word<scan_wide>(nodes, word) ? LISTED : NOT_LISTED;
     } else if (const std::uint32_t node = node_from_index<COUNT>(nodes, beginnings, word, length > 3); length == 3) {
       *zero = has_wordend(node) ? LISTED : NOT_LISTED;
     } else if (node == 0) {
@@ -150,19 +140,19 @@ template <Count COUNT, std::uint32_t (*SCAN)(const Nodes&, std::uint32_t, unsign
       group.words[group.size] = word;
       group.nodes[group.size] = node;
       nodes.prefetch(child_of(node));
-      if (++group.size == WALKS_SIDE_BY_SIDE) walk_group<SCAN>(nodes, group, static_cast<std::size_t>(length));
+      if (++group.size == WALKS_SIDE_BY_SIDE) walk_group(nodes, group, static_cast<std::size_t>(length));
     }
     word = zero + 1;
   }
   for (std::size_t length = 4; length <= LONGEST_GROUPED; ++length) {
-    if (groups[length].size != 0) walk_group<SCAN>(nodes, groups[length], length);
+    if (groups[length].size != 0) walk_group(nodes, groups[length], length);
   }
 }
 
-// The walk with the baseline's instructions: windows of 16 nodes with SSE2, and the
-// count of bits by bit operations.
+// The walk with the baseline's instructions: the windows with SSE2, and the count of
+// bits by bit operations.
 void walk_words_portable(const Nodes& nodes, const Beginnings& beginnings, std::span<char> run) {
-  walk_words<count_portable, scan_wide>(nodes, beginnings, run);
+  walk_words<count_portable>(nodes, beginnings, run);
 }
 
 #if defined(__x86_64__)
@@ -172,7 +162,7 @@ void walk_words_portable(const Nodes& nodes, const Beginnings& beginnings, std::
 // windows of 8 nodes in one AVX2 read, or 16 in two, or in one AVX-512 read, were slower.
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void walk_words_avx2_bmi(const Nodes& nodes, const Beginnings& beginnings,
                                                                  std::span<char> run) {
-  walk_words<count_popcnt, scan_wide>(nodes, beginnings, run);
+  walk_words<count_popcnt>(nodes, beginnings, run);
 }
 #endif
 
